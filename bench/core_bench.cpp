@@ -1,0 +1,96 @@
+// The frame tick against the floor of a bare fill of the play area, in one run.
+// Prints each benchmark's median and the tick/floor ratios.
+#include "game.h"
+#include "headless.h"
+#include "surface.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kWidth = 360;
+constexpr std::int32_t kHeight = 300;
+
+void BM_Floor_BareFill(benchmark::State &state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void runTicks(benchmark::State &state, const GameState &start)
+{
+    RandomSource random;
+    Game game(random);
+    Surface canvas(kWidth, kHeight);
+    game.state() = start;
+    game.tick(canvas); // the text of the score is rendered once, before timing
+    for (auto _ : state) {
+        game.state() = start;
+        game.tick(canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
+void BM_Tick_Typical(benchmark::State &state)
+{
+    // Mid-game: ball in the open, score of two digits, thin walls.
+    runTicks(state, {100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180});
+}
+
+void BM_Tick_Hostile(benchmark::State &state)
+{
+    // Everything near the 32-bit limits: walls wider than the plane, the ball
+    // and the paddle at its far corners, a ten-digit score.
+    runTicks(state, {INT_MAX - 20, INT_MIN + 3, 1, -1, INT_MIN, INT_MAX - 1, INT_MIN + 1, INT_MIN, INT_MAX - 59,
+                     INT_MAX, INT_MIN + 60});
+}
+
+BENCHMARK(BM_Floor_BareFill)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick_Typical)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick_Hostile)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// Keeps the medians as they are reported.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareHeadlessQt();
+    QGuiApplication app(argc, argv); // fonts for the score
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto &m = reporter.medians;
+    const auto floor = m.find("BM_Floor_BareFill");
+    if (floor == m.end())
+        return 0;
+    for (const char *name : {"BM_Tick_Typical", "BM_Tick_Hostile"})
+        if (const auto tick = m.find(name); tick != m.end())
+            std::printf("%-16s median %8.2f us, %5.2fx the bare fill (%.2f us)\n", name + 3, tick->second / 1000,
+                        tick->second / floor->second, floor->second / 1000);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+// The game's pseudo-random numbers: an MT19937 generator seeded with 0, so
+// that every run draws the same sequence until the first reseed.
+class RandomSource
+{
+public:
+    explicit RandomSource(std::uint32_t seed = 0) : generator_(seed) {}
+
+    // An integer in 0 ... n - 1: the upper 32 bits of the 64-bit product of
+    // one 32-bit output and n. Returns 0, drawing nothing, when n <= 0.
+    std::int32_t Random(std::int32_t n);
+
+    // Reseeds from the 32-bit millisecond count of the system's uptime.
+    void Randomize() { seed(uptimeMilliseconds()); }
+    void seed(std::uint32_t value) { generator_.seed(value); }
+
+    // Milliseconds since boot, modulo 2^32, from a monotonic clock.
+    static std::uint32_t uptimeMilliseconds();
+
+private:
+    std::mt19937 generator_;
+};

@@ -1,0 +1,263 @@
+#include "surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+using std::int64_t;
+
+// Filling runs of pixels is most of a frame's cost. Where wide characters are
+// 32 bits, the C library's wmemset is a tuned fill of 32-bit units, several
+// times faster than a plain loop on long runs; short runs, such as the edges
+// of outlines and walls, are cheaper without the call.
+inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
+{
+    constexpr int64_t kShortRun = 16;
+    if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+        if (count > kShortRun) {
+            std::wmemset(reinterpret_cast<wchar_t *>(first), static_cast<wchar_t>(pixel), std::size_t(count));
+            return;
+        }
+    }
+    std::fill_n(first, count, pixel);
+}
+
+// A rectangle in 64 bits, right and bottom exclusive. 64 bits hold any sum of
+// 32-bit edges and pen extents without overflow.
+struct Box
+{
+    int64_t left, top, right, bottom;
+
+    static Box normalised(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
+    {
+        return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    }
+    bool empty() const { return left >= right || top >= bottom; }
+    Box grown(int64_t by) const { return {left - by, top - by, right + by, bottom + by}; }
+};
+
+// Writes runs and boxes of one colour into the raster, clipped to it, so that
+// the work done is bounded by the raster's size whatever the coordinates.
+class Raster
+{
+public:
+    explicit Raster(QImage &image)
+        : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
+          stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height())
+    {
+    }
+
+    int64_t width() const { return width_; }
+    // The rows of first ... last that lie on the raster.
+    int64_t firstRow(int64_t first) const { return std::max<int64_t>(first, 0); }
+    int64_t lastRow(int64_t last) const { return std::min<int64_t>(last, height_ - 1); }
+    QRgb *row(int64_t y) const { return bits_ + y * stride_; }
+
+    // Fills x = first ... last of row y; y must lie on the raster.
+    void fillRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
+    {
+        first = std::max<int64_t>(first, 0);
+        last = std::min<int64_t>(last, width_ - 1);
+        if (first <= last)
+            fillPixels(row(y) + first, last - first + 1, pixel);
+    }
+
+    void fillBox(const Box &box, QRgb pixel) const
+    {
+        const int64_t first = std::max<int64_t>(box.left, 0);
+        const int64_t count = std::min<int64_t>(box.right, width_) - first;
+        if (count <= 0)
+            return;
+        const int64_t last = lastRow(box.bottom - 1);
+        for (int64_t y = firstRow(box.top); y <= last; ++y)
+            fillPixels(row(y) + first, count, pixel);
+    }
+
+private:
+    QRgb *bits_;
+    int64_t stride_;
+    int64_t width_;
+    int64_t height_;
+};
+
+// How far the pen reaches outwards and inwards of the one-pixel line it is
+// centred on; together they make the pen's width.
+struct PenReach
+{
+    int64_t outward, inward;
+
+    explicit PenReach(std::int32_t width)
+    {
+        const int64_t w = std::max<int64_t>(width, 1);
+        outward = w / 2;
+        inward = (w - 1) / 2;
+    }
+    double joinRadius() const { return (double(outward) + double(inward) + 1) / 2; }
+};
+
+// Rounds a coordinate that may lie far off the raster to a pixel index;
+// clamping first keeps the conversion defined and the result on or just off
+// the raster.
+int64_t ceilOnto(double x, int64_t width)
+{
+    x = std::clamp(x, -2.0, double(width) + 1);
+    const auto i = int64_t(x);
+    return i < x ? i + 1 : i;
+}
+
+int64_t floorOnto(double x, int64_t width)
+{
+    x = std::clamp(x, -2.0, double(width) + 1);
+    const auto i = int64_t(x);
+    return i > x ? i - 1 : i;
+}
+
+// The inscribed ellipse of box, filled with one colour, one run per row:
+// a pixel belongs to it when its centre does.
+void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
+{
+    if (box.empty())
+        return;
+    // The centre in pixel-index coordinates, where pixel x's centre is x.
+    const double centreX = (double(box.left) + double(box.right)) / 2 - 0.5;
+    const double centreY = (double(box.top) + double(box.bottom)) / 2 - 0.5;
+    const double radiusX = (double(box.right) - double(box.left)) / 2;
+    const double inverseRadiusY = 2 / (double(box.bottom) - double(box.top));
+    const int64_t last = raster.lastRow(box.bottom - 1);
+    for (int64_t y = raster.firstRow(box.top); y <= last; ++y) {
+        const double t = (double(y) - centreY) * inverseRadiusY;
+        const double s = 1 - t * t;
+        if (s < 0)
+            continue;
+        const double halfWidth = radiusX * std::sqrt(s);
+        raster.fillRun(y, ceilOnto(centreX - halfWidth, raster.width()), floorOnto(centreX + halfWidth, raster.width()),
+                       pixel);
+    }
+}
+
+} // namespace
+
+Surface::Surface(std::int32_t width, std::int32_t height)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+{
+    image_.fill(toPixel(brush_.colour));
+    uniformPixel_ = toPixel(brush_.colour);
+}
+
+void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    const Box box = Box::normalised(x1, y1, x2, y2);
+    if (box.empty())
+        return;
+    const Raster raster(image_);
+    const QRgb penPixel = toPixel(pen_.colour);
+    const QRgb brushPixel = toPixel(brush_.colour);
+    const bool insideIsPainted = uniformPixel_ == brushPixel;
+    uniformPixel_.reset();
+
+    // The one-pixel outline runs along these lines; a wider pen straddles them.
+    const int64_t left = box.left, right = box.right - 1;
+    const int64_t top = box.top, bottom = box.bottom - 1;
+    const PenReach reach(pen_.width);
+    const double radius = reach.joinRadius();
+
+    // The top and bottom bands, row by row: the rows outside the outline's
+    // lines belong to the round joins and narrow away from them.
+    const auto bandRow = [&](int64_t y) {
+        const int64_t beyond = std::max({top - y, y - bottom, int64_t{0}});
+        const int64_t reachOut =
+            beyond == 0 ? reach.outward : int64_t(std::sqrt(radius * radius - double(beyond) * double(beyond)));
+        raster.fillRun(y, left - reachOut, right + reachOut, penPixel);
+    };
+    const int64_t topBandEnd = raster.lastRow(std::min(top + reach.inward, bottom + reach.outward));
+    for (int64_t y = raster.firstRow(top - reach.outward); y <= topBandEnd; ++y)
+        bandRow(y);
+    const int64_t bottomBandEnd = raster.lastRow(bottom + reach.outward);
+    for (int64_t y = raster.firstRow(std::max(bottom - reach.inward, topBandEnd + 1)); y <= bottomBandEnd; ++y)
+        bandRow(y);
+
+    // Between the bands: the left and right bands and the inside.
+    const int64_t middleTop = top + reach.inward + 1, middleBottom = bottom - reach.inward; // exclusive
+    if (middleTop >= middleBottom)
+        return;
+    const Box outside{left - reach.outward, middleTop, right + reach.outward + 1, middleBottom};
+    const Box inside{left + reach.inward + 1, middleTop, right - reach.inward, middleBottom};
+    if (penPixel == brushPixel) {
+        raster.fillBox(outside, penPixel); // a solid block, such as a wall
+    } else {
+        raster.fillBox({outside.left, middleTop, inside.left, middleBottom}, penPixel);
+        raster.fillBox({inside.right, middleTop, outside.right, middleBottom}, penPixel);
+        // The inside of a frame drawn over a field of its brush's colour is
+        // already painted: the blank field that begins every frame.
+        if (!insideIsPainted)
+            raster.fillBox(inside, brushPixel);
+    }
+}
+
+void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    const Box box = Box::normalised(x1, y1, x2, y2);
+    if (box.empty())
+        return;
+    uniformPixel_.reset();
+    const Raster raster(image_);
+    const PenReach reach(pen_.width);
+    // The pen's ellipse first, then the brush's inside it, one pixel inside
+    // the one-pixel outline.
+    fillEllipse(raster, box.grown(reach.outward), toPixel(pen_.colour));
+    fillEllipse(raster, box.grown(-reach.inward - 1), toPixel(brush_.colour));
+}
+
+void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    const Box box = Box::normalised(x1, y1, x2, y2);
+    if (box.empty())
+        return;
+    const QRgb brushPixel = toPixel(brush_.colour);
+    Raster(image_).fillBox(box, brushPixel);
+    const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
+    if (coversAll)
+        uniformPixel_ = brushPixel;
+    else
+        uniformPixel_.reset();
+}
+
+void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
+{
+    const TextStamp &stamp = stampFor(text);
+    const int64_t left = x, top = y;
+    if (stamp.width() == 0 || left >= Width() || top >= Height() || left + stamp.width() <= 0
+        || top + stamp.height() <= 0)
+        return;
+    uniformPixel_.reset();
+
+    const Raster raster(image_);
+    const QRgb background = toPixel(brush_.colour);
+    constexpr QRgb glyphs = toPixel(kBlack); // the default text colour
+    const auto blend = [](QRgb under, QRgb over, int coverage) {
+        const auto channel = [coverage](int a, int b) { return (a * (255 - coverage) + b * coverage + 127) / 255; };
+        return qRgb(channel(qRed(under), qRed(over)), channel(qGreen(under), qGreen(over)),
+                    channel(qBlue(under), qBlue(over)));
+    };
+
+    const int64_t firstX = std::max<int64_t>(left, 0);
+    const int64_t lastX = std::min<int64_t>(left + stamp.width(), Width()) - 1;
+    const int64_t lastRow = raster.lastRow(top + stamp.height() - 1);
+    for (int64_t row = raster.firstRow(top); row <= lastRow; ++row) {
+        const uchar *coverage = stamp.coverageRow(int(row - top)) - left;
+        QRgb *out = raster.row(row);
+        for (int64_t column = firstX; column <= lastX; ++column) {
+            const int c = coverage[column];
+            out[column] = c == 0 ? background : blend(background, glyphs, c);
+        }
+    }
+}
+
+const TextStamp &Surface::stampFor(const QString &text)
+{
+    if (!lastStamp_ || lastStamp_->text() != text)
+        lastStamp_.emplace(text);
+    return *lastStamp_;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "colour.h"
+#include "text_stamp.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Line and fill styles are always solid in this game, so neither the pen nor
+// the brush carries one.
+struct Pen
+{
+    Colour colour = kBlack;
+    // 0 and 1 both draw one-pixel lines; wider pens draw bands centred on the
+    // one-pixel line, with round joins.
+    std::int32_t width = 1;
+};
+
+struct Brush
+{
+    Colour colour = kWhite;
+};
+
+// The game's raster: a fixed-size bitmap with a pen, a brush and the default
+// font, which keep their settings from one operation to the next.
+//
+// Rectangles follow the convention of the classic desktop drawing layer:
+// (x1, y1) is the top-left corner, (x2, y2) the bottom-right one, and the right
+// and bottom edges are exclusive. Every operation accepts any 32-bit
+// coordinates, draws only the part of its shape that lies on the raster, and
+// costs time in proportion to that part, never to the shape's full size.
+class Surface
+{
+public:
+    Surface(std::int32_t width, std::int32_t height);
+
+    std::int32_t Width() const { return image_.width(); }
+    std::int32_t Height() const { return image_.height(); }
+
+    Pen &pen() { return pen_; }
+    Brush &brush() { return brush_; }
+    const Pen &pen() const { return pen_; }
+    const Brush &brush() const { return brush_; }
+
+    // Outlines the rectangle with the pen and fills its inside with the brush.
+    void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // The ellipse inscribed in the rectangle, outlined with the pen and filled
+    // with the brush.
+    void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // Fills the rectangle with the brush, without an outline.
+    void FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // Draws the text in the default font with its cell's top-left corner at
+    // (x, y): the cell is filled with the brush, the glyphs drawn in black.
+    void TextOut(std::int32_t x, std::int32_t y, const QString &text);
+
+    const QImage &image() const { return image_; }
+    Colour pixel(int x, int y) const { return fromPixel(image_.pixel(x, y)); }
+
+private:
+    const TextStamp &stampFor(const QString &text);
+
+    QImage image_;
+    Pen pen_;
+    Brush brush_;
+    // The score rarely changes between frames: keep the last text rendered.
+    std::optional<TextStamp> lastStamp_;
+    // The colour of every pixel while the whole raster holds one colour.
+    std::optional<QRgb> uniformPixel_;
+};

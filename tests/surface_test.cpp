@@ -1,0 +1,304 @@
+#include "surface.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr Colour kPen = 0x0000FF;        // red
+constexpr Colour kBrushColour = 0x00FF00; // green
+constexpr Colour kBackground = 0x808080;
+
+// A small surface filled with a background colour, pen and brush set apart
+// from it, so that every pixel tells which of the three painted it.
+Surface smallSurface(std::int32_t width = 12, std::int32_t height = 10)
+{
+    Surface surface(width, height);
+    surface.brush().colour = kBackground;
+    surface.FillRect(0, 0, width, height);
+    surface.pen() = {kPen, 1};
+    surface.brush().colour = kBrushColour;
+    return surface;
+}
+
+// Where a shape may paint: its normalised box, right and bottom exclusive, in
+// 64 bits so that no edge overflows.
+struct Box64
+{
+    std::int64_t left, top, right, bottom;
+    Box64(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2)
+        : left(std::min(x1, x2)), top(std::min(y1, y2)), right(std::max(x1, x2)), bottom(std::max(y1, y2))
+    {
+    }
+    bool contains(std::int64_t x, std::int64_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool onEdge(std::int64_t x, std::int64_t y) const
+    {
+        return contains(x, y) && (x == left || x == right - 1 || y == top || y == bottom - 1);
+    }
+};
+
+void expectPixels(const Surface &surface, const std::function<Colour(int, int)> &model, const std::string &what)
+{
+    int wrong = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            if (surface.pixel(x, y) != model(x, y) && ++wrong <= 3)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << surface.pixel(x, y)
+                              << ", expected " << model(x, y);
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+struct RectCase
+{
+    const char *name;
+    std::int32_t x1, y1, x2, y2;
+};
+
+// Ordinary, clipped, inverted, empty and extreme rectangles on a 12 x 10 surface.
+const RectCase kRectangles[] = {
+    {"ordinary", 2, 2, 7, 6},
+    {"one pixel", 3, 3, 4, 4},
+    {"two by two", 3, 3, 5, 5},
+    {"one pixel wide", 4, 1, 5, 9},
+    {"clipped on the left", -3, 2, 4, 6},
+    {"clipped on every side", -5, -5, 20, 20},
+    {"inverted", 7, 6, 2, 2},
+    {"zero width", 3, 3, 3, 8},
+    {"zero height", 3, 3, 8, 3},
+    {"beyond the right edge", 12, 0, 30, 10},
+    {"above the top edge", 0, -30, 12, 0},
+    {"whole 32-bit plane", INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    {"whole plane, inverted", INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+    {"left edge at INT_MIN", INT_MIN, 2, 5, INT_MAX},
+    {"right edge at INT_MAX", 6, INT_MIN, INT_MAX, 4},
+    {"far off to the left", INT_MIN, 0, INT_MIN + 1, 10},
+    {"far off below", 0, INT_MAX - 1, 12, INT_MAX},
+    {"wider than INT_MAX, edge on the surface", INT_MIN, 0, 11, 10},
+};
+
+TEST(SurfaceRectangle, OutlinesOnePixelInsideTheBoxAndFillsTheRest)
+{
+    for (const std::int32_t penWidth : {0, 1}) {
+        for (const RectCase &c : kRectangles) {
+            Surface surface = smallSurface();
+            surface.pen().width = penWidth;
+            surface.Rectangle(c.x1, c.y1, c.x2, c.y2);
+            const Box64 box(c.x1, c.y1, c.x2, c.y2);
+            expectPixels(
+                surface,
+                [&](int x, int y) { return box.onEdge(x, y) ? kPen : box.contains(x, y) ? kBrushColour : kBackground; },
+                std::string(c.name) + ", pen width " + std::to_string(penWidth));
+        }
+    }
+}
+
+TEST(SurfaceFillRect, FillsTheBoxWithTheBrushOnly)
+{
+    for (const RectCase &c : kRectangles) {
+        Surface surface = smallSurface();
+        surface.FillRect(c.x1, c.y1, c.x2, c.y2);
+        const Box64 box(c.x1, c.y1, c.x2, c.y2);
+        expectPixels(surface, [&](int x, int y) { return box.contains(x, y) ? kBrushColour : kBackground; }, c.name);
+    }
+}
+
+TEST(SurfaceRectangle, AFivePixelPenStraddlesTheOutlineWithRoundCorners)
+{
+    Surface surface = smallSurface(40, 40);
+    surface.pen().width = 5;
+    surface.Rectangle(10, 10, 30, 30); // one-pixel outline on 10 and 29
+    const auto model = [](int x, int y) {
+        const int dx = std::max({10 - x, x - 29, 0}), dy = std::max({10 - y, y - 29, 0});
+        if (dx > 2 || dy > 2 || (dx == 2 && dy == 2))
+            return kBackground; // outside the band or cut by a round corner
+        const bool inside = x > 12 && x < 27 && y > 12 && y < 27;
+        return inside ? kBrushColour : kPen;
+    };
+    expectPixels(surface, model, "five-pixel pen");
+}
+
+TEST(SurfaceRectangle, WidePensOnExtremeRectanglesStayBounded)
+{
+    struct Case
+    {
+        std::int32_t penWidth;
+        RectCase rect;
+        Colour everywhere; // what the whole 12 x 10 surface shows afterwards
+    };
+    const Case cases[] = {
+        {5, {"whole plane", INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kBrushColour},
+        {INT_MAX, {"whole plane", INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kBrushColour},
+        {INT_MIN, {"whole plane", INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kBrushColour},
+        {INT_MAX, {"right edge on the surface", INT_MIN, 0, 6, 10}, kPen},
+        {1000, {"on the surface", 0, 0, 12, 10}, kPen},
+    };
+    for (const Case &c : cases) {
+        Surface surface = smallSurface();
+        surface.pen().width = c.penWidth;
+        surface.Rectangle(c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2);
+        expectPixels(surface, [&](int, int) { return c.everywhere; },
+                     std::string(c.rect.name) + ", pen width " + std::to_string(c.penWidth));
+    }
+}
+
+TEST(SurfaceColour, ComposesRedInTheLowByte)
+{
+    EXPECT_EQ(RGBToColor(255, 0, 0), 0x0000FFu);
+    EXPECT_EQ(RGBToColor(0, 0, 255), 0xFF0000u);
+    EXPECT_EQ(RGBToColor(0x12, 0x34, 0x56), 0x563412u);
+    Surface surface(2, 2);
+    surface.brush().colour = RGBToColor(0x12, 0x34, 0x56);
+    surface.FillRect(0, 0, 2, 2);
+    EXPECT_EQ(surface.image().pixel(1, 1), qRgb(0x12, 0x34, 0x56));
+}
+
+TEST(SurfaceEllipse, PaintsOnlyInsideItsBoxWithOutlineAndFill)
+{
+    struct Case
+    {
+        const char *name;
+        std::int32_t x1, y1, x2, y2;
+        bool coversCentre; // the surface's centre pixel lies well inside
+    };
+    const Case cases[] = {
+        {"circle on the surface", 4, 2, 36, 34, true},
+        {"inverted", 36, 34, 4, 2, true},
+        {"clipped on the left", -20, 0, 40, 40, true},
+        {"huge, around the surface", INT_MIN, INT_MIN, INT_MAX, INT_MAX, true},
+        {"huge, one edge on the surface", 10, INT_MIN, INT_MAX, INT_MAX, false},
+        {"far off", INT_MAX - 40, INT_MAX - 40, INT_MAX, INT_MAX, false},
+        {"zero size", 20, 20, 20, 20, false},
+    };
+    for (const Case &c : cases) {
+        Surface surface = smallSurface(40, 36);
+        surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
+        const Box64 box(c.x1, c.y1, c.x2, c.y2);
+        int painted = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if (surface.pixel(x, y) != kBackground) {
+                    ++painted;
+                    EXPECT_TRUE(box.contains(x, y)) << c.name << ": painted (" << x << ", " << y << ")";
+                }
+        if (c.coversCentre) {
+            EXPECT_EQ(surface.pixel(20, 18), kBrushColour) << c.name;
+        }
+        if (std::string(c.name) == "zero size" || std::string(c.name) == "far off") {
+            EXPECT_EQ(painted, 0) << c.name;
+        }
+    }
+}
+
+TEST(SurfaceEllipse, ACircleIsSymmetricAndOutlinedOnePixelWide)
+{
+    Surface surface = smallSurface(40, 40);
+    surface.Ellipse(4, 4, 36, 36); // diameter 32 about (20, 20)
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const Colour here = surface.pixel(x, y);
+            ASSERT_EQ(here, surface.pixel(39 - x, y)) << x << ", " << y;
+            ASSERT_EQ(here, surface.pixel(x, 39 - y)) << x << ", " << y;
+            ASSERT_EQ(here, surface.pixel(y, x)) << x << ", " << y;
+            if (here != kBrushColour)
+                continue;
+            // The fill never touches the background: the outline is closed.
+            for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                ASSERT_NE(surface.pixel(x + dx, y + dy), kBackground) << x << ", " << y;
+            }
+        }
+    // Along the middle row: background, one outline pixel, then the fill.
+    EXPECT_EQ(surface.pixel(3, 20), kBackground);
+    EXPECT_EQ(surface.pixel(4, 20), kPen);
+    EXPECT_EQ(surface.pixel(5, 20), kBrushColour);
+    EXPECT_EQ(surface.pixel(20, 4), kPen);
+    EXPECT_EQ(surface.pixel(20, 3), kBackground);
+}
+
+// Glyph pixels depend on the machine's fonts, so these check the text's cell.
+class SurfaceText : public ::testing::Test
+{
+protected:
+    const QFontMetrics metrics{QFont()};
+    const int cellWidth = metrics.horizontalAdvance(QStringLiteral("1234"));
+    const int cellHeight = metrics.ascent() + metrics.descent();
+
+    // Counts the pixels darker than the brush, failing on any outside the cell.
+    int glyphPixelsOnlyInCell(const Surface &surface, std::int64_t left, std::int64_t top)
+    {
+        int glyphs = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+                const bool inCell = x >= left && x < left + cellWidth && y >= top && y < top + cellHeight;
+                const Colour c = surface.pixel(x, y);
+                if (!inCell) {
+                    EXPECT_EQ(c, kBackground) << "outside the cell at " << x << ", " << y;
+                    continue;
+                }
+                // Inside: the brush colour or a blend of it towards black.
+                EXPECT_EQ(c & 0xFF00FFu, 0u) << "at " << x << ", " << y;
+                glyphs += c != kBrushColour;
+            }
+        return glyphs;
+    }
+};
+
+TEST_F(SurfaceText, FillsTheCellWithTheBrushAndDrawsDarkGlyphsInIt)
+{
+    Surface surface = smallSurface(120, 60);
+    surface.TextOut(10, 20, QStringLiteral("1234"));
+    EXPECT_EQ(surface.pixel(10, 20), kBrushColour); // top-left of the cell
+    EXPECT_GT(glyphPixelsOnlyInCell(surface, 10, 20), 4);
+}
+
+TEST_F(SurfaceText, IsClippedAtEveryEdgeAndTheLimits)
+{
+    const std::pair<std::int32_t, std::int32_t> origins[] = {
+        {-5, -3}, {115, 55}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX - 2, INT_MIN + 1}};
+    for (const auto &[x, y] : origins) {
+        Surface surface = smallSurface(120, 60);
+        surface.TextOut(x, y, QStringLiteral("1234"));
+        glyphPixelsOnlyInCell(surface, x, y);
+    }
+}
+
+TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
+{
+    // Each shape leaves marks that a white frame over the whole surface must cover.
+    const std::function<void(Surface &)> marks[] = {
+        [](Surface &s) { s.Rectangle(2, 5, 10, 6); },
+        [](Surface &s) { s.Ellipse(2, 2, 8, 8); },
+        [](Surface &s) { s.TextOut(2, 2, QStringLiteral("8")); },
+        [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
+    };
+    for (const auto &mark : marks) {
+        Surface surface(12, 10);
+        surface.brush().colour = kWhite;
+        surface.FillRect(0, 0, 12, 10);
+        surface.pen() = {kBlack, 1};
+        mark(surface);
+        surface.brush().colour = kWhite;
+        surface.Rectangle(0, 0, 12, 10);
+        const Box64 box(0, 0, 12, 10);
+        expectPixels(surface, [&](int x, int y) { return box.onEdge(x, y) ? kBlack : kWhite; }, "frame");
+    }
+}
+
+TEST(Surface, DrawingDoesNotChangeACopyTakenBefore)
+{
+    Surface surface = smallSurface();
+    const QImage before = surface.image();
+    surface.Rectangle(0, 0, 12, 10);
+    surface.Ellipse(0, 0, 12, 10);
+    surface.TextOut(0, 0, QStringLiteral("7"));
+    EXPECT_EQ(fromPixel(before.pixel(5, 5)), kBackground);
+    EXPECT_NE(surface.pixel(5, 5), kBackground);
+}
+
+} // namespace
