@@ -19,7 +19,7 @@ test: build
 	@ctest --preset release --parallel $(JOBS)
 
 run: build
-	@echo "The game arrives with the main window; until then 'make run' only builds."
+	@$(BUILD_DIR)/paddleball
 
 bench: build
 	@$(BUILD_DIR)/bench/core_bench

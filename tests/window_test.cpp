@@ -1,0 +1,308 @@
+// The main window under the offscreen platform: layout, handlers, keys, timer.
+#include "headless.h"
+#include "picture_control.h"
+#include "play_timer.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(GameState)
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    PlayTimer *timer() const { return form->findChild<PlayTimer *>(QStringLiteral("Timer1")); }
+    const GameState &state() const { return form->game().state(); }
+    void click(const char *name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    // The play area as the window shows it.
+    QImage playArea() const { return form->grab(QRect(16, 24, 360, 300)).toImage().convertToFormat(QImage::Format_RGB32); }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void windowHasItsCaptionPlaceAndSize()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form->pos(), QPoint(342, 162));
+        QCOMPARE(form->size(), QSize(477, 435));
+        QVERIFY(!timer()->enabled());
+        QCOMPARE(timer()->interval(), 3);
+        QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
+    }
+
+    void controlsStandInTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("arrow");
+        const auto row = [](const char *name, QRect geometry, const char *caption, int arrow = Qt::NoArrow) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromLatin1(caption) << arrow;
+        };
+        row("Image1", {16, 24, 360, 300}, "");
+        row("Button1", {390, 20, 70, 40}, "Stop");
+        row("Button2", {390, 80, 70, 40}, "Re/Start");
+        row("Button3", {390, 140, 70, 40}, "Pause");
+        row("Button4", {390, 200, 70, 40}, "Resume");
+        row("Arrow1", {90, 380, 30, 30}, "", Qt::LeftArrow);
+        row("Arrow2", {130, 380, 30, 30}, "", Qt::DownArrow);
+        row("Arrow3", {170, 380, 30, 30}, "", Qt::RightArrow);
+        row("Arrow4", {130, 340, 30, 30}, "", Qt::UpArrow);
+        row("Button5", {260, 340, 30, 30}, "+");
+        row("Button6", {260, 380, 30, 30}, "-");
+        row("Button7", {300, 340, 30, 30}, "+");
+        row("Button8", {300, 380, 30, 30}, "-");
+    }
+    void controlsStandInTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(int, arrow);
+        QWidget *widget = control(name.toLatin1().constData());
+        QCOMPARE(widget->geometry(), geometry);
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            QCOMPARE(button->text(), caption);
+        if (auto *tool = qobject_cast<QToolButton *>(widget))
+            QCOMPARE(int(tool->arrowType()), arrow);
+        // Nothing moves when the window is resized.
+        form->resize(800, 700);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void tabVisitsThePushButtonsInOrder()
+    {
+        const char *order[] = {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"};
+        QWidget *current = control(order[0]);
+        for (const char *next : order) {
+            QCOMPARE(current->objectName(), QString::fromLatin1(next));
+            current = current->nextInFocusChain();
+            while (current->focusPolicy() == Qt::NoFocus || !(current->focusPolicy() & Qt::TabFocus))
+                current = current->nextInFocusChain();
+        }
+    }
+
+    void playAreaShowsTheWindowBackgroundUntilFirstDrawn()
+    {
+        const QImage before = playArea();
+        const QRgb background = form->palette().color(QPalette::Window).rgb();
+        QCOMPARE(before.pixel(0, 0), background);
+        QCOMPARE(before.pixel(180, 150), background);
+        QVERIFY(!control<PictureControl>("Image1")->hasSurface());
+    }
+
+    void stopAfterLaunchShowsTheBlankFieldAndKeepsTheGame()
+    {
+        click("Button1");
+        QVERIFY(!timer()->enabled());
+        QCOMPARE(state(), GameState{});
+        const QImage field = playArea();
+        QCOMPARE(field.size(), QSize(360, 300));
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 360; ++x) {
+                const bool frame = x < 3 || x >= 357 || y < 3 || y >= 297;
+                QCOMPARE(field.pixel(x, y), frame ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            }
+    }
+
+    void restartResetsTheGameAndRunsTheTimerOnce()
+    {
+        click("Button2");
+        QCOMPARE(state(), (GameState{197, 177, 1, 1, 0, 0, 0, 150, 120, 210, 180}));
+        QVERIFY(timer()->enabled());
+        form->game().state().S = 9;
+        click("Button2");
+        QCOMPARE(state().S, 0);
+        QCOMPARE(state().RECTX, 150);
+        QVERIFY(timer()->enabled());
+        // Ticks arrive and draw: the ball moves.
+        QTRY_VERIFY(state().PX != 197);
+    }
+
+    void pauseAndResumeSwitchTheTimer()
+    {
+        click("Button2");
+        click("Button3");
+        QVERIFY(!timer()->enabled());
+        const GameState paused = state();
+        QTest::qWait(30);
+        QCOMPARE(state(), paused);
+        click("Button4");
+        QVERIFY(timer()->enabled());
+    }
+
+    void resumeAfterLaunchPlaysFromTheZeroState()
+    {
+        click("Button4");
+        QVERIFY(timer()->enabled());
+        timer()->setEnabled(false); // tick by hand, to count ticks exactly
+        form->Timer1Timer();
+        QCOMPARE(state(), (GameState{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
+    }
+
+    void resumeAfterStopContinuesTheSameGame()
+    {
+        click("Button2");
+        QTRY_VERIFY(state().PX != 197);
+        click("Button1");
+        QVERIFY(!timer()->enabled());
+        const GameState stopped = state();
+        click("Button4");
+        QVERIFY(timer()->enabled());
+        timer()->setEnabled(false);
+        form->Timer1Timer();
+        QCOMPARE(state().S, stopped.S);
+        QCOMPARE(state().PX, stopped.PX + stopped.DX);
+    }
+
+    void stopReseedsTheRandomSource()
+    {
+        // Two windows, as two launches: the first Re/Start places the ball
+        // alike, until a Stop reseeds one of them from the clock.
+        TForm1 other;
+        other.Button2Click();
+        click("Button2");
+        QCOMPARE(state(), other.game().state());
+        click("Button1");
+        click("Button2");
+        other.Button2Click();
+        const bool samePlace = state().PX == other.game().state().PX && state().PY == other.game().state().PY;
+        QVERIFY(!samePlace);
+    }
+
+    void arrowsAndWallButtonsChangeTheGameWhilePaused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<GameState>("expected");
+        const auto row = [](const char *name, GameState delta) {
+            QTest::newRow(name) << QString::fromLatin1(name) << delta;
+        };
+        row("Arrow1", {.RECTX = 135, .RECTY = 120, .RECTX2 = 195, .RECTY2 = 180});
+        row("Arrow2", {.RECTX = 150, .RECTY = 135, .RECTX2 = 210, .RECTY2 = 195});
+        row("Arrow3", {.RECTX = 165, .RECTY = 120, .RECTX2 = 225, .RECTY2 = 180});
+        row("Arrow4", {.RECTX = 150, .RECTY = 105, .RECTX2 = 210, .RECTY2 = 165});
+        row("Button5", {.DIFFX = 2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button6", {.DIFFX = -2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button7", {.DIFFY = 2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button8", {.DIFFY = -2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+    }
+    void arrowsAndWallButtonsChangeTheGameWhilePaused()
+    {
+        QFETCH(QString, name);
+        QFETCH(GameState, expected);
+        click("Button2");
+        click("Button3");
+        const QImage before = playArea();
+        GameState paused = state();
+        expected.PX = paused.PX;
+        expected.PY = paused.PY;
+        expected.DX = paused.DX;
+        expected.DY = paused.DY;
+        expected.S = paused.S;
+        click(name.toLatin1().constData());
+        QCOMPARE(state(), expected);
+        QCOMPARE(playArea(), before); // nothing shows until play resumes
+    }
+
+    void keysMoveThePaddleWhileAPlayButtonHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::newRow("W on Pause") << "Button3" << int(Qt::Key_W) << 0 << 0 << -15;
+        QTest::newRow("A on Re/Start") << "Button2" << int(Qt::Key_A) << 0 << -15 << 0;
+        QTest::newRow("S on a wall button") << "Button8" << int(Qt::Key_S) << 0 << 0 << 15;
+        QTest::newRow("D on Resume") << "Button4" << int(Qt::Key_D) << 0 << 15 << 0;
+        QTest::newRow("Shift+D") << "Button3" << int(Qt::Key_D) << int(Qt::ShiftModifier) << 15 << 0;
+        QTest::newRow("Ctrl+Alt+W") << "Button5" << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::AltModifier) << 0 << -15;
+        QTest::newRow("an ignored key") << "Button3" << int(Qt::Key_Q) << 0 << 0 << 0;
+        QTest::newRow("the cursor keys are not the arrows") << "Button3" << int(Qt::Key_Left) << 0 << 0 << 0;
+        QTest::newRow("W while Stop has the focus") << "Button1" << int(Qt::Key_W) << 0 << 0 << 0;
+    }
+    void keysMoveThePaddleWhileAPlayButtonHasTheFocus()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        click("Button2");
+        click(focus.toLatin1().constData()); // clicking gives a push button the focus
+        timer()->setEnabled(false);
+        QCOMPARE(QApplication::focusWidget(), control(focus.toLatin1().constData()));
+        const GameState before = state();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(state().RECTX, before.RECTX + dx);
+        QCOMPARE(state().RECTY, before.RECTY + dy);
+        QCOMPARE(state().RECTX2 - state().RECTX, 60);
+    }
+
+    void aKeyIsPassedOnToTheButton()
+    {
+        click("Button2");
+        click("Button3");
+        click("Button5"); // focus on a wall button: Space clicks it as usual
+        const std::int32_t walls = state().DIFFX;
+        QTest::keyClick(control("Button5"), Qt::Key_Space);
+        QCOMPARE(state().DIFFX, walls + 2);
+    }
+
+    void enablingARunningTimerKeepsItsPeriod()
+    {
+        timer()->setInterval(1000); // long enough to see a restart
+        timer()->setEnabled(true);
+        QTest::qWait(400);
+        click("Button4");
+        click("Button2");
+        QVERIFY(timer()->enabled());
+        QVERIFY2(timer()->remainingTime() < 800, "the timer was restarted");
+        timer()->setEnabled(false);
+        timer()->setEnabled(false);
+        QVERIFY(!timer()->enabled());
+    }
+
+    void escapeEndsTheProgramWithStatusZero()
+    {
+        click("Button2");
+        QTimer::singleShot(0, this, [this] { QTest::keyClick(control("Button2"), Qt::Key_Escape); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // in case nothing ends it
+        QCOMPARE(QApplication::exec(), 0);
+    }
+};
+
+
+int main(int argc, char **argv)
+{
+    prepareHeadlessQt();
+    QApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

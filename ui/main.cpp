@@ -1,0 +1,28 @@
+#include "unit1.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+// Qt aborts with a long message when it finds no display; say what to do instead.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fputs("paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); "
+                   "to run it without one, start it under Xvfb: xvfb-run paddleball\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}

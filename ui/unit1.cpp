@@ -1,0 +1,168 @@
+#include "unit1.h"
+
+#include "key_codes.h"
+#include "picture_control.h"
+#include "play_timer.h"
+#include "surface.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+constexpr int kFramePenWidth = 5;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, QRect geometry)
+{
+    auto *button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+// Arrows show no text, so they carry a name for assistive technology; they
+// never take the focus, which stays on the play button that holds it.
+QToolButton *makeArrow(QWidget *parent, const char *name, Qt::ArrowType direction, const char *accessibleName,
+                       QRect geometry)
+{
+    auto *arrow = new QToolButton(parent);
+    arrow->setObjectName(QString::fromLatin1(name));
+    arrow->setArrowType(direction);
+    arrow->setAccessibleName(QString::fromLatin1(accessibleName));
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setGeometry(geometry);
+    return arrow;
+}
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(kClientWidth, kClientHeight);
+    move(kLeft, kTop);
+    createControls();
+}
+
+// The controls in their creation order; positions are fixed and no layout
+// moves them when the window is resized.
+void TForm1::createControls()
+{
+    Image1 = new PictureControl(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(16, 24, 360, 300);
+
+    Button1 = makeButton(this, "Button1", "Stop", {390, 20, 70, 40});
+    Button2 = makeButton(this, "Button2", "Re/Start", {390, 80, 70, 40});
+    Button3 = makeButton(this, "Button3", "Pause", {390, 140, 70, 40});
+    Button4 = makeButton(this, "Button4", "Resume", {390, 200, 70, 40});
+    Arrow1 = makeArrow(this, "Arrow1", Qt::LeftArrow, "Move paddle left (A)", {90, 380, 30, 30});
+    Arrow2 = makeArrow(this, "Arrow2", Qt::DownArrow, "Move paddle down (S)", {130, 380, 30, 30});
+    Arrow3 = makeArrow(this, "Arrow3", Qt::RightArrow, "Move paddle right (D)", {170, 380, 30, 30});
+    Arrow4 = makeArrow(this, "Arrow4", Qt::UpArrow, "Move paddle up (W)", {130, 340, 30, 30});
+    Button5 = makeButton(this, "Button5", "+", {260, 340, 30, 30});
+    Button6 = makeButton(this, "Button6", "-", {260, 380, 30, 30});
+    Button7 = makeButton(this, "Button7", "+", {300, 340, 30, 30});
+    Button8 = makeButton(this, "Button8", "-", {300, 380, 30, 30});
+
+    Timer1 = new PlayTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    QPushButton *const tabOrder[] = {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
+    connect(Arrow1, &QToolButton::clicked, this, &TForm1::Arrow1Click);
+    connect(Arrow2, &QToolButton::clicked, this, &TForm1::Arrow2Click);
+    connect(Arrow3, &QToolButton::clicked, this, &TForm1::Arrow3Click);
+    connect(Arrow4, &QToolButton::clicked, this, &TForm1::Arrow4Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    // One key handler shared by Button2 ... Button8; Stop has none.
+    for (QPushButton *button : {Button2, Button3, Button4, Button5, Button6, Button7, Button8})
+        button->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event)));
+    // The key goes on to the button's own handling unchanged.
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Button1Click()
+{
+    Surface &canvas = Image1->canvas();
+    canvas.pen().width = kFramePenWidth;
+    Timer1->setEnabled(false);
+    canvas.brush().colour = kWhite;
+    canvas.pen().colour = kBlack;
+    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+    canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
+    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+    random_.Randomize();
+    Image1->update();
+}
+
+void TForm1::Button2Click()
+{
+    Surface &canvas = Image1->canvas();
+    canvas.brush().colour = kWhite;
+    canvas.pen().colour = kBlack;
+    canvas.pen().width = kFramePenWidth;
+    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+    game_.reset(canvas.Width(), canvas.Height());
+    Timer1->setEnabled(true);
+    Image1->update();
+}
+
+void TForm1::Button3Click() { Timer1->setEnabled(false); }
+void TForm1::Button4Click() { Timer1->setEnabled(true); }
+void TForm1::Button5Click() { game_.thickenSideWalls(); }
+void TForm1::Button6Click() { game_.thinSideWalls(); }
+void TForm1::Button7Click() { game_.thickenTopAndBottomWalls(); }
+void TForm1::Button8Click() { game_.thinTopAndBottomWalls(); }
+void TForm1::Arrow1Click() { game_.movePaddleLeft(); }
+void TForm1::Arrow2Click() { game_.movePaddleDown(); }
+void TForm1::Arrow3Click() { game_.movePaddleRight(); }
+void TForm1::Arrow4Click() { game_.movePaddleUp(); }
+
+void TForm1::Button2KeyDown(int key)
+{
+    switch (key) {
+    case VirtualKey::kEscape:
+        // Nothing is kept, so ending the event loop loses nothing.
+        QCoreApplication::exit(0);
+        break;
+    case VirtualKey::kA:
+        game_.movePaddleLeft();
+        break;
+    case VirtualKey::kD:
+        game_.movePaddleRight();
+        break;
+    case VirtualKey::kS:
+        game_.movePaddleDown();
+        break;
+    case VirtualKey::kW:
+        game_.movePaddleUp();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    game_.tick(Image1->canvas());
+    Image1->update();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "game.h"
+#include "random_source.h"
+
+#include <QWidget>
+
+class PictureControl;
+class PlayTimer;
+class QPushButton;
+class QToolButton;
+
+// The game's one window: the play area, the four play buttons, the paddle
+// arrows, the wall buttons and the timer, and the handlers that bind their
+// clicks, keys and ticks to the game.
+class TForm1 : public QWidget
+{
+public:
+    // Client area and place on the screen, in logical pixels.
+    static constexpr int kLeft = 342;
+    static constexpr int kTop = 162;
+    static constexpr int kClientWidth = 477;
+    static constexpr int kClientHeight = 435;
+
+    explicit TForm1(QWidget *parent = nullptr);
+
+    const Game &game() const { return game_; }
+    Game &game() { return game_; }
+
+    void Button1Click(); // Stop
+    void Button2Click(); // Re/Start
+    void Button3Click(); // Pause
+    void Button4Click(); // Resume
+    void Button5Click(); // left and right walls thicker
+    void Button6Click(); // left and right walls thinner
+    void Button7Click(); // top and bottom walls thicker
+    void Button8Click(); // top and bottom walls thinner
+    void Arrow1Click();  // paddle left
+    void Arrow2Click();  // paddle down
+    void Arrow3Click();  // paddle right
+    void Arrow4Click();  // paddle up
+    // Keys while one of Button2 ... Button8 has the focus, by virtual key code.
+    void Button2KeyDown(int key);
+    void Timer1Timer();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+
+    RandomSource random_;
+    Game game_{random_};
+
+    PictureControl *Image1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QToolButton *Arrow1 = nullptr;
+    QToolButton *Arrow2 = nullptr;
+    QToolButton *Arrow3 = nullptr;
+    QToolButton *Arrow4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button6 = nullptr;
+    QPushButton *Button7 = nullptr;
+    QPushButton *Button8 = nullptr;
+    PlayTimer *Timer1 = nullptr;
+};
