@@ -5,6 +5,7 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +286,22 @@ private slots:
         timer()->setEnabled(false);
         timer()->setEnabled(false);
         QVERIFY(!timer()->enabled());
+    }
+
+    void withoutADisplayTheProgramSaysSoAndExitsWithOne()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PADDLEBALL_PATH), QStringList());
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QByteArray message = program.readAllStandardError();
+        QVERIFY2(message.contains("needs a graphical desktop") && message.contains("Xvfb"), message.constData());
+        QCOMPARE(message.count('\n'), 1);
     }
 
     void escapeEndsTheProgramWithStatusZero()
