@@ -268,6 +268,7 @@ private slots:
             QVERIFY(x->click(arrow));
         QCOMPARE(x->playArea(), paused); // commands show only at the next tick
         QVERIFY(x->click(kResume));
+        QTest::qWait(200); // a few ticks draw the changes
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(135, 105)));
     }
@@ -279,6 +280,7 @@ private slots:
         for (const char *key : {"d", "d", "s", "W", "a", "shift+s"})
             QVERIFY(x->key(QString::fromLatin1(key)));
         QVERIFY(x->click(kResume));
+        QTest::qWait(200); // a few ticks draw the changes
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
@@ -286,6 +288,7 @@ private slots:
         QVERIFY(x->click(kStop));
         QVERIFY(x->key(QStringLiteral("w")));
         QVERIFY(x->click(kResume));
+        QTest::qWait(200); // a few ticks draw the changes
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
     }
