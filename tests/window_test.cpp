@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -142,6 +143,17 @@ private slots:
         QVERIFY(timer()->enabled());
         // Ticks arrive and draw: the ball moves.
         QTRY_VERIFY(state().PX != 197);
+    }
+
+    void afterPauseTheScreenShowsTheLastTicksFrame()
+    {
+        click("Button2");
+        QTest::qWait(150);
+        click("Button3");
+        const QImage last = control<PictureControl>("Image1")->canvas().image().copy();
+        // What the screen holds, not a fresh rendering of the widget.
+        QTRY_COMPARE(form->screen()->grabWindow(form->winId(), 16, 24, 360, 300).toImage().convertToFormat(QImage::Format_RGB32),
+                     last);
     }
 
     void pauseAndResumeSwitchTheTimer()

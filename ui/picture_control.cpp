@@ -1,8 +1,20 @@
 #include "picture_control.h"
 
 #include <QPainter>
+#include <QScreen>
 
-PictureControl::PictureControl(QWidget *parent) : QWidget(parent) {}
+#include <algorithm>
+#include <cmath>
+
+PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
+{
+    paintTimer_.setSingleShot(true);
+    paintTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&paintTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Render the score's glyphs once, as soon as the event loop runs, so that
+    // the first frame of play does not wait for the font.
+    QTimer::singleShot(0, this, [] { TextStamp warmUp(QStringLiteral("-0123456789")); });
+}
 
 Surface &PictureControl::canvas()
 {
@@ -14,10 +26,26 @@ Surface &PictureControl::canvas()
     return *surface_;
 }
 
+int PictureControl::refreshPeriodMs() const
+{
+    constexpr double kFallbackHz = 60;
+    const double hz = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : kFallbackHz;
+    return std::max(1, int(std::floor(1000 / hz)));
+}
+
+void PictureControl::present()
+{
+    if (paintTimer_.isActive())
+        return; // the paint already due will show this frame
+    const qint64 elapsed = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : refreshPeriodMs();
+    paintTimer_.start(int(std::max<qint64>(0, refreshPeriodMs() - elapsed)));
+}
+
 void PictureControl::paintEvent(QPaintEvent *)
 {
     if (!surface_)
         return;
+    sinceLastPaint_.start();
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->image());
 }

@@ -111,7 +111,7 @@ void TForm1::Button1Click()
     canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
     random_.Randomize();
-    Image1->update();
+    Image1->present();
 }
 
 void TForm1::Button2Click()
@@ -123,7 +123,7 @@ void TForm1::Button2Click()
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
     game_.reset(canvas.Width(), canvas.Height());
     Timer1->setEnabled(true);
-    Image1->update();
+    Image1->present();
 }
 
 void TForm1::Button3Click() { Timer1->setEnabled(false); }
@@ -164,5 +164,5 @@ void TForm1::Button2KeyDown(int key)
 void TForm1::Timer1Timer()
 {
     game_.tick(Image1->canvas());
-    Image1->update();
+    Image1->present();
 }
