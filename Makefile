@@ -23,6 +23,7 @@ run: build
 
 bench: build
 	@$(BUILD_DIR)/bench/core_bench
+	@$(BUILD_DIR)/bench/play_bench
 
 clean:
 	@rm -rf build

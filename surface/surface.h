@@ -56,6 +56,9 @@ public:
     // (x, y): the cell is filled with the brush, the glyphs drawn in black.
     void TextOut(std::int32_t x, std::int32_t y, const QString &text);
 
+    // Renders a text ahead of its first TextOut, which then only blends it.
+    void prepareText(const QString &text) { stampFor(text); }
+
     const QImage &image() const { return image_; }
     Colour pixel(int x, int y) const { return fromPixel(image_.pixel(x, y)); }
 

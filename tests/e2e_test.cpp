@@ -4,6 +4,8 @@
 #include "game.h"
 #include "headless.h"
 #include "surface.h"
+#include "frame_replay.h"
+#include "x_session.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,11 +18,6 @@
 
 namespace {
 
-// Where the window's client area and its play area stand on the screen.
-constexpr QPoint kClient(342, 162);
-constexpr QPoint kPlayArea = kClient + QPoint(16, 24);
-constexpr QSize kPlaySize(360, 300);
-
 // The centres of the controls, in client coordinates.
 const QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
 const QPoint kArrowLeft(105, 395), kArrowDown(145, 395), kArrowRight(185, 395), kArrowUp(145, 355);
@@ -28,141 +25,6 @@ const QPoint kSideThicker(275, 355), kSideThinner(275, 395), kTopBottomThicker(3
 
 constexpr QRgb kBlackPixel = 0xFF000000;
 constexpr QRgb kWhitePixel = 0xFFFFFFFF;
-
-class XSession
-{
-public:
-    // Starts Xvfb on a display it picks itself and reports once it is ready.
-    bool start(QString *error)
-    {
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start();
-        if (!server_.waitForStarted(5000)) {
-            *error = QStringLiteral("Xvfb did not start: ") + server_.errorString();
-            return false;
-        }
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000))
-            number += server_.readAllStandardOutput();
-        if (!number.contains('\n')) {
-            *error = QStringLiteral("Xvfb reported no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
-            return false;
-        }
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return true;
-    }
-
-    ~XSession()
-    {
-        if (game_.state() != QProcess::NotRunning) {
-            game_.kill();
-            game_.waitForFinished(3000);
-        }
-        server_.terminate();
-        if (!server_.waitForFinished(3000))
-            server_.kill();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
-        return env;
-    }
-
-    // Runs a helper such as xdotool against this display; returns its output.
-    std::optional<QByteArray> run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
-        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished(1000);
-            return std::nullopt;
-        }
-        return process.readAllStandardOutput();
-    }
-
-    bool startGame()
-    {
-        game_.setProcessEnvironment(environment());
-        game_.setProgram(QStringLiteral(PADDLEBALL_PATH));
-        game_.start();
-        if (!game_.waitForStarted(5000))
-            return false;
-        // Mapped and visible: the window exists on the screen.
-        if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                             QStringLiteral("^Form1$")}))
-            return false;
-        // Painted: the buttons show, so the window takes clicks.
-        for (int i = 0; i < 50; ++i) {
-            const QImage shot = screen();
-            if (!shot.isNull() && shot.pixel(kClient + kStop) != kBlackPixel
-                && shot.pixel(kClient + QPoint(5, 5)) != kBlackPixel)
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    QProcess &game() { return game_; }
-
-    bool click(QPoint client)
-    {
-        const QPoint at = kClient + client;
-        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                                        QStringLiteral("click"), QStringLiteral("1")})
-                            .has_value();
-        QTest::qWait(60); // let the game handle it
-        return ok;
-    }
-
-    bool key(const QString &name)
-    {
-        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
-        QTest::qWait(60);
-        return ok;
-    }
-
-    QImage screen() const
-    {
-        const auto png = run(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                    QStringLiteral("xwd -root -silent | convert xwd:- png:-")});
-        return png ? QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
-    }
-
-    QImage playArea() const { return screen().copy(QRect(kPlayArea, kPlaySize)); }
-
-    // The play area once it has stopped changing: after a pause or a stop.
-    QImage steadyPlayArea() const
-    {
-        QImage last = playArea();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            QImage now = playArea();
-            if (now == last)
-                return now;
-            last = now;
-        }
-        return QImage();
-    }
-
-private:
-    QProcess server_;
-    QProcess game_;
-    QString display_;
-    QTemporaryDir runtimeDir_;
-};
 
 // The top-left corner of the 60 x 60 paddle: a square with an unbroken black
 // outline, filled with one colour. Nothing but the walls and the score is
@@ -198,7 +60,7 @@ private slots:
         x = std::make_unique<XSession>();
         QString error;
         QVERIFY2(x->start(&error), qPrintable(error));
-        QVERIFY2(x->startGame(), "the game's window did not appear");
+        QVERIFY2(x->startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
     }
     void cleanup() { x.reset(); }
 
@@ -233,29 +95,10 @@ private slots:
         const QImage shot = x->steadyPlayArea();
         QVERIFY(!shot.isNull());
 
-        // Replay the game from launch: the first Re/Start always starts alike.
-        RandomSource random;
-        Game game(random);
-        Surface canvas(360, 300);
-        game.reset(360, 300);
-        QCOMPARE(game.state().PX, 197);
-        const QRect scoreCell(150 + 27, 120 + 25, 80, 30); // fonts may differ from this process's
-        std::optional<GameState> shown;
-        for (int tick = 1; tick <= 20000 && !shown; ++tick) {
-            const GameState before = game.state();
-            game.tick(canvas);
-            if (canvas.image().pixel(151, 121) != shot.pixel(151, 121))
-                continue; // the paddle's colour is new on every tick
-            bool same = true;
-            for (int y = 0; y < 300 && same; ++y)
-                for (int x0 = 0; x0 < 360 && same; ++x0)
-                    same = scoreCell.contains(x0, y) || canvas.image().pixel(x0, y) == shot.pixel(x0, y);
-            if (same)
-                shown = before;
-        }
+        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
         QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
         // The ball's innermost ring and the paddle share the frame's colour.
-        QCOMPARE(shot.pixel(shown->PX + 20, shown->PY + 20), shot.pixel(151, 121));
+        QCOMPARE(shot.pixel(shown->before.PX + 20, shown->before.PY + 20), shot.pixel(151, 121));
         QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
     }
 

@@ -12,8 +12,14 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
     paintTimer_.setTimerType(Qt::PreciseTimer);
     connect(&paintTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // Render the score's glyphs once, as soon as the event loop runs, so that
-    // the first frame of play does not wait for the font.
-    QTimer::singleShot(0, this, [] { TextStamp warmUp(QStringLiteral("-0123456789")); });
+    // the first frame of play does not wait for the font: every digit alone,
+    // as a new game's score of 0 stands, and in a row, as longer scores do.
+    QTimer::singleShot(0, this, [] {
+        const QString glyphs = QStringLiteral("-0123456789");
+        for (const QChar glyph : glyphs)
+            TextStamp{QString(glyph)};
+        TextStamp{glyphs};
+    });
 }
 
 Surface &PictureControl::canvas()

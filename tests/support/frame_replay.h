@@ -1,0 +1,45 @@
+#pragma once
+
+// Finds which tick of a game drew a picture, by replaying the game from
+// launch with the game's own rules: the first Re/Start after launch always
+// starts alike, and every frame draws fresh colours.
+#include "game.h"
+#include "surface.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+
+struct ReplayedFrame
+{
+    int tick;         // 1 for the first tick after Re/Start
+    GameState before; // the state that tick started from, as it drew it
+};
+
+// The frame of the first game after launch that shows as `shot` (the 360 x 300
+// play area), searching up to maxTicks. The score's cell is left out of the
+// comparison: another process may render text in another font.
+inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000)
+{
+    RandomSource random;
+    Game game(random);
+    Surface canvas(360, 300);
+    game.reset(canvas.Width(), canvas.Height());
+    for (int tick = 1; tick <= maxTicks; ++tick) {
+        const GameState before = game.state();
+        game.tick(canvas);
+        const QImage &frame = canvas.image();
+        const QPoint paddle(before.RECTX + 1, before.RECTY + 1);
+        if (!frame.rect().contains(paddle) || frame.pixel(paddle) != shot.pixel(paddle))
+            continue; // the paddle's colour is new on every tick
+        const QRect scoreCell(before.RECTX + 27, before.RECTY + 25, 80, 30);
+        bool same = true;
+        for (int y = 0; y < frame.height() && same; ++y)
+            for (int x = 0; x < frame.width() && same; ++x)
+                same = scoreCell.contains(x, y) || frame.pixel(x, y) == shot.pixel(x, y);
+        if (same)
+            return ReplayedFrame{tick, before};
+    }
+    return std::nullopt;
+}

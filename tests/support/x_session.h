@@ -1,0 +1,153 @@
+#pragma once
+
+// An X server of a test's own, Xvfb on a display it picks itself, with one
+// program of the game's kind on it, and the helpers that drive and read it:
+// xdotool for clicks and keys, xwd and ImageMagick for screenshots.
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+// Where the game's window puts its client area and its play area on the screen.
+constexpr QPoint kClient(342, 162);
+constexpr QPoint kPlayArea = kClient + QPoint(16, 24);
+constexpr QSize kPlaySize(360, 300);
+
+class XSession
+{
+public:
+    // Starts Xvfb on a display it picks itself and reports once it is ready.
+    bool start(QString *error)
+    {
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start();
+        if (!server_.waitForStarted(5000)) {
+            *error = QStringLiteral("Xvfb did not start: ") + server_.errorString();
+            return false;
+        }
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (!number.contains('\n')) {
+            *error = QStringLiteral("Xvfb reported no display: ") + QString::fromLocal8Bit(server_.readAllStandardError());
+            return false;
+        }
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+
+    ~XSession()
+    {
+        if (game_.state() != QProcess::NotRunning) {
+            game_.kill();
+            game_.waitForFinished(3000);
+        }
+        server_.terminate();
+        if (!server_.waitForFinished(3000))
+            server_.kill();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        return env;
+    }
+
+    // Runs a helper such as xdotool against this display; returns its output.
+    std::optional<QByteArray> run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            process.kill();
+            process.waitForFinished(1000);
+            return std::nullopt;
+        }
+        return process.readAllStandardOutput();
+    }
+
+    // Starts the program and waits until its window is on the screen and painted.
+    bool startGame(const QString &program)
+    {
+        game_.setProcessEnvironment(environment());
+        game_.setProgram(program);
+        game_.start();
+        if (!game_.waitForStarted(5000))
+            return false;
+        // Mapped and visible: the window exists on the screen.
+        if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                             QStringLiteral("^Form1$")}))
+            return false;
+        // Painted: the buttons show, so the window takes clicks.
+        for (int i = 0; i < 50; ++i) {
+            const QImage shot = screen();
+            if (!shot.isNull() && shot.pixel(kClient + QPoint(5, 5)) != 0xFF000000)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    QProcess &game() { return game_; }
+
+    bool click(QPoint client)
+    {
+        const QPoint at = kClient + client;
+        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                                        QStringLiteral("click"), QStringLiteral("1")})
+                            .has_value();
+        QTest::qWait(60); // let the game handle it
+        return ok;
+    }
+
+    bool key(const QString &name)
+    {
+        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
+        QTest::qWait(60);
+        return ok;
+    }
+
+    QImage screen() const
+    {
+        const auto png = run(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                    QStringLiteral("xwd -root -silent | convert xwd:- png:-")});
+        return png ? QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+
+    QImage playArea() const { return screen().copy(QRect(kPlayArea, kPlaySize)); }
+
+    // The play area once it has stopped changing: after a pause or a stop.
+    QImage steadyPlayArea() const
+    {
+        QImage last = playArea();
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(100);
+            QImage now = playArea();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return QImage();
+    }
+
+private:
+    QProcess server_;
+    QProcess game_;
+    QString display_;
+    QTemporaryDir runtimeDir_;
+};
