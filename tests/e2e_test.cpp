@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 #include <optional>
 
 namespace {
@@ -155,6 +156,52 @@ private slots:
         for (int y = 10; y < 290; ++y)
             QCOMPARE(area.pixel(9, y), kWhitePixel);
         QCOMPARE(area.pixel(8, 150), kWhitePixel);
+    }
+
+    void survivesRandomClicksAndKeysAtFullSpeed()
+    {
+        // Seeded, so that a failure can be replayed.
+        std::mt19937 pick(20261216);
+        const QStringList keys = {QStringLiteral("space"), QStringLiteral("Tab"),  QStringLiteral("Left"),
+                                  QStringLiteral("Right"), QStringLiteral("Up"),   QStringLiteral("Down"),
+                                  QStringLiteral("shift+Tab"), QStringLiteral("W"), QStringLiteral("shift+d")};
+        QStringList actions;
+        for (int clicks = 0; clicks < 2000;) {
+            if (pick() % 4 == 0) {
+                const bool letter = pick() % 2;
+                actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
+                        << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
+            } else {
+                const QPoint at = kClient + QPoint(int(pick() % 477), int(pick() % 435));
+                actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                        << QStringLiteral("click") << QStringLiteral("--delay") << QStringLiteral("0")
+                        << QStringLiteral("1");
+                ++clicks;
+            }
+        }
+        QVERIFY(x->run(QStringLiteral("xdotool"), actions, 120000).has_value());
+        QTest::qWait(300);
+        QCOMPARE(x->game().state(), QProcess::Running);
+
+        // A new game still plays normally.
+        QVERIFY(x->click(kRestart));
+        QTest::qWait(200);
+        QVERIFY(x->click(kPause));
+        const QImage area = x->steadyPlayArea();
+        QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 120)));
+        const QRgb ballColour = area.pixel(151, 121); // the paddle's, as the innermost ring's
+        int ballPixels = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x0 = 0; x0 < 360; ++x0)
+                ballPixels += !QRect(150, 120, 60, 60).contains(x0, y) && area.pixel(x0, y) == ballColour;
+        QVERIFY2(ballPixels >= 20, "no ball in the new game");
+        QCOMPARE(area.pixel(1, 1), kBlackPixel);
+        QCOMPARE(area.pixel(4, 150), kWhitePixel);
+
+        QVERIFY(x->key(QStringLiteral("Escape")));
+        QVERIFY(x->game().state() == QProcess::NotRunning || x->game().waitForFinished(5000));
+        QCOMPARE(x->game().exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
     }
 
     void escapeEndsTheGameWithStatusZero()

@@ -16,9 +16,8 @@ bool hasDisplay()
 int main(int argc, char **argv)
 {
     if (!hasDisplay()) {
-        std::fputs("paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); "
-                   "to run it without one, start it under Xvfb: xvfb-run paddleball\n",
-                   stderr);
+        std::fprintf(stderr, "paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); "
+                             "to run it without one, start it under Xvfb: xvfb-run paddleball\n");
         return 1;
     }
     QApplication app(argc, argv);
