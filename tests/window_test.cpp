@@ -4,6 +4,7 @@
 #include "play_timer.h"
 #include "unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -94,6 +95,44 @@ private slots:
         // Nothing moves when the window is resized.
         form->resize(800, 700);
         QCOMPARE(widget->geometry(), geometry);
+    }
+
+    void everyControlHasAnAccessibleName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("description"); // also the tooltip, where set
+        const auto row = [](const char *name, const char *accessibleName, const char *description = "") {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(accessibleName)
+                                << QString::fromLatin1(description);
+        };
+        row("Image1", "Play area");
+        row("Button1", "Stop");
+        row("Button2", "Re/Start");
+        row("Button3", "Pause");
+        row("Button4", "Resume");
+        row("Arrow1", "Move paddle left (A)");
+        row("Arrow2", "Move paddle down (S)");
+        row("Arrow3", "Move paddle right (D)");
+        row("Arrow4", "Move paddle up (W)");
+        row("Button5", "Side walls thicker", "Thickens the left and right walls");
+        row("Button6", "Side walls thinner", "Thins the left and right walls");
+        row("Button7", "Top and bottom walls thicker", "Thickens the top and bottom walls");
+        row("Button8", "Top and bottom walls thinner", "Thins the top and bottom walls");
+    }
+    void everyControlHasAnAccessibleName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, description);
+        QWidget *widget = control(name.toLatin1().constData());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+        if (!description.isEmpty()) {
+            QCOMPARE(accessible->text(QAccessible::Description), description);
+            QCOMPARE(widget->toolTip(), description);
+        }
     }
 
     void tabVisitsThePushButtonsInOrder()

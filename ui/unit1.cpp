@@ -21,6 +21,18 @@ QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, 
     return button;
 }
 
+// The wall buttons show only "+" or "-": their names and tooltips say which
+// walls they change.
+QPushButton *makeWallButton(QWidget *parent, const char *name, const char *caption, const char *accessibleName,
+                            const char *description, QRect geometry)
+{
+    QPushButton *button = makeButton(parent, name, caption, geometry);
+    button->setAccessibleName(QString::fromLatin1(accessibleName));
+    button->setAccessibleDescription(QString::fromLatin1(description));
+    button->setToolTip(QString::fromLatin1(description));
+    return button;
+}
+
 // Arrows show no text, so they carry a name for assistive technology; they
 // never take the focus, which stays on the play button that holds it.
 QToolButton *makeArrow(QWidget *parent, const char *name, Qt::ArrowType direction, const char *accessibleName,
@@ -52,6 +64,7 @@ void TForm1::createControls()
     Image1 = new PictureControl(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 24, 360, 300);
+    Image1->setAccessibleName(QStringLiteral("Play area"));
 
     Button1 = makeButton(this, "Button1", "Stop", {390, 20, 70, 40});
     Button2 = makeButton(this, "Button2", "Re/Start", {390, 80, 70, 40});
@@ -61,10 +74,14 @@ void TForm1::createControls()
     Arrow2 = makeArrow(this, "Arrow2", Qt::DownArrow, "Move paddle down (S)", {130, 380, 30, 30});
     Arrow3 = makeArrow(this, "Arrow3", Qt::RightArrow, "Move paddle right (D)", {170, 380, 30, 30});
     Arrow4 = makeArrow(this, "Arrow4", Qt::UpArrow, "Move paddle up (W)", {130, 340, 30, 30});
-    Button5 = makeButton(this, "Button5", "+", {260, 340, 30, 30});
-    Button6 = makeButton(this, "Button6", "-", {260, 380, 30, 30});
-    Button7 = makeButton(this, "Button7", "+", {300, 340, 30, 30});
-    Button8 = makeButton(this, "Button8", "-", {300, 380, 30, 30});
+    Button5 = makeWallButton(this, "Button5", "+", "Side walls thicker", "Thickens the left and right walls",
+                             {260, 340, 30, 30});
+    Button6 = makeWallButton(this, "Button6", "-", "Side walls thinner", "Thins the left and right walls",
+                             {260, 380, 30, 30});
+    Button7 = makeWallButton(this, "Button7", "+", "Top and bottom walls thicker", "Thickens the top and bottom walls",
+                             {300, 340, 30, 30});
+    Button8 = makeWallButton(this, "Button8", "-", "Top and bottom walls thinner", "Thins the top and bottom walls",
+                             {300, 380, 30, 30});
 
     Timer1 = new PlayTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
