@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOAK_TICKS ?= 10000000
 
-.PHONY: all build deps configure test run bench test-sanitize fuzz soak clean
+.PHONY: all build deps configure test run bench package test-sanitize fuzz soak clean
 
 all: build
 
@@ -26,6 +26,10 @@ run: build
 bench: build
 	@$(BUILD_DIR)/bench/core_bench
 	@$(BUILD_DIR)/bench/play_bench
+
+# The Debian package, in build/release/packages.
+package: build
+	@cd $(BUILD_DIR) && cpack
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

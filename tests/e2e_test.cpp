@@ -137,6 +137,20 @@ private slots:
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
     }
 
+    void keysWorkByTheirPlaceOnARussianLayout()
+    {
+        QVERIFY(x->run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("ru")}).has_value());
+        QVERIFY(x->click(kRestart));
+        QVERIFY(x->click(kPause));
+        // The Cyrillic letters on the W and A keys.
+        for (const char *key : {"Cyrillic_tse", "Cyrillic_tse", "Cyrillic_ef"})
+            QVERIFY(x->key(QString::fromLatin1(key)));
+        QVERIFY(x->click(kResume));
+        QTest::qWait(200);
+        QVERIFY(x->click(kPause));
+        QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(135, 90)));
+    }
+
     void wallButtonsNarrowTheField()
     {
         QVERIFY(x->click(kRestart));

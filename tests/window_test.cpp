@@ -1,11 +1,13 @@
 // The main window under the offscreen platform: layout, handlers, keys, timer.
 #include "headless.h"
+#include "key_codes.h"
 #include "picture_control.h"
 #include "play_timer.h"
 #include "unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -313,6 +315,40 @@ private slots:
         QCOMPARE(state().RECTX, before.RECTX + dx);
         QCOMPARE(state().RECTY, before.RECTY + dy);
         QCOMPARE(state().RECTX2 - state().RECTX, 60);
+    }
+
+    void keysCountByLetterOrByPlace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("scanCode");
+        QTest::addColumn<int>("scanCodes");
+        QTest::addColumn<int>("virtualKey");
+        const int xkb = int(ScanCodes::Xkb), windows = int(ScanCodes::Windows), unknown = int(ScanCodes::Unknown);
+        QTest::newRow("Latin W") << int(Qt::Key_W) << "w" << 25 << xkb << 87;
+        QTest::newRow("Latin W, Caps Lock") << int(Qt::Key_W) << "W" << 25 << xkb << 87;
+        QTest::newRow("AZERTY: the key in W's place is Z") << int(Qt::Key_Z) << "z" << 25 << xkb << 90;
+        QTest::newRow("AZERTY: A in Q's place is A") << int(Qt::Key_A) << "a" << 24 << xkb << 65;
+        QTest::newRow("Russian: tse in W's place") << 0x0426 << QString(QChar(0x0446)) << 25 << xkb << 87;
+        QTest::newRow("Russian: ef in A's place") << 0x0424 << QString(QChar(0x0444)) << 38 << xkb << 65;
+        QTest::newRow("Russian: yery in S's place") << 0x042B << QString(QChar(0x044B)) << 39 << xkb << 83;
+        QTest::newRow("Russian: ve in D's place") << 0x0412 << QString(QChar(0x0432)) << 40 << xkb << 68;
+        QTest::newRow("Greek: final sigma in W's place") << 0x03A3 << QString(QChar(0x03C2)) << 25 << xkb << 87;
+        QTest::newRow("Russian on Windows scan codes") << 0x0426 << QString(QChar(0x0446)) << 0x11 << windows << 87;
+        QTest::newRow("Russian, scan codes unknown") << 0x0426 << QString(QChar(0x0446)) << 25 << unknown << 0;
+        QTest::newRow("a sign, not a letter") << 0x2116 << QString(QChar(0x2116)) << 12 << xkb << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << "" << 9 << xkb << 27;
+        QTest::newRow("F1") << int(Qt::Key_F1) << "" << 67 << xkb << 0;
+    }
+    void keysCountByLetterOrByPlace()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, scanCode);
+        QFETCH(int, scanCodes);
+        QFETCH(int, virtualKey);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, quint32(scanCode), 0, 0, text);
+        QCOMPARE(virtualKeyOf(event, ScanCodes(scanCodes)), virtualKey);
     }
 
     void aKeyIsPassedOnToTheButton()

@@ -1,6 +1,7 @@
 #pragma once
 
 class QKeyEvent;
+class QString;
 
 // The desktop's virtual key codes that the game reacts to.
 namespace VirtualKey {
@@ -11,7 +12,19 @@ constexpr int kS = 83;
 constexpr int kW = 87;
 } // namespace VirtualKey
 
-// The virtual key code of a key press: letters and digits by their upper-case
-// character whatever Shift or Caps Lock do, Esc as 27, and 0 for keys the
-// game has no use for.
-int virtualKeyOf(const QKeyEvent &event);
+// How the platform numbers the physical keys in QKeyEvent::nativeScanCode().
+enum class ScanCodes
+{
+    Unknown,
+    Xkb,     // X11 and Wayland: evdev codes plus 8
+    Windows, // PC scan code set 1
+};
+
+ScanCodes scanCodesOf(const QString &platformName);
+
+// The virtual key code of a key press, as the classic desktop reports it:
+// letters and digits by their upper-case Latin character whatever Shift or
+// Caps Lock do, Esc as 27, and 0 for keys the game has no use for. On a
+// layout of another alphabet (Russian, Greek), a letter key counts as the
+// Latin letter in its place on the keyboard.
+int virtualKeyOf(const QKeyEvent &event, ScanCodes scanCodes);

@@ -6,6 +6,7 @@
 #include "surface.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,7 +49,7 @@ QToolButton *makeArrow(QWidget *parent, const char *name, Qt::ArrowType directio
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiApplication::platformName()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -112,7 +113,7 @@ void TForm1::createControls()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress)
-        Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event)));
+        Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
     // The key goes on to the button's own handling unchanged.
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game.h"
+#include "key_codes.h"
 #include "random_source.h"
 
 #include <QWidget>
@@ -49,6 +50,7 @@ protected:
 private:
     void createControls();
 
+    const ScanCodes scanCodes_;
     RandomSource random_;
     Game game_{random_};
 

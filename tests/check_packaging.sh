@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The desktop files validate, a staged install holds exactly the game's files,
+# and the Debian package carries the right control fields and a stripped binary.
+# Arguments: the source folder and the build folder.
+set -u
+source_dir=$1
+build_dir=$2
+id=org.paddleball.Paddleball
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+out=$(desktop-file-validate "$source_dir/packaging/$id.desktop" 2>&1) || fail "desktop-file-validate exited non-zero"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+appstreamcli validate --no-net "$source_dir/packaging/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+  || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+
+DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr >/dev/null || fail "cmake --install"
+expected="/usr/bin/paddleball
+/usr/share/applications/$id.desktop
+/usr/share/doc/paddleball/copyright
+/usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/metainfo/$id.metainfo.xml"
+staged=$(cd "$work/stage" && find . -type f -o -type l | sed 's|^\.||' | sort)
+[ "$staged" = "$expected" ] || fail "staged install holds:
+$staged
+expected:
+$expected"
+
+(cd "$build_dir" && cpack -B "$work/cpack" -D CPACK_OUTPUT_FILE_PREFIX="$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+if [ -z "$deb" ]; then
+  fail "no .deb was made"
+else
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = paddleball ] || fail "Package: $(field Package)"
+  [ "$(field Section)" = games ] || fail "Section: $(field Section)"
+  for dependency in qt6-qpa-plugins libqt6widgets6 libqt6gui6 libc6; do
+    grep -q "$dependency" <<<"$(field Depends)" || fail "Depends lacks $dependency: $(field Depends)"
+  done
+  description=$(field Description)
+  [ "$(wc -l <<<"$description")" -ge 3 ] || fail "Description needs a summary and a long text: $description"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  [ -s "$work/unpacked/usr/share/doc/paddleball/copyright" ] || fail "no copyright file"
+  file "$work/unpacked/usr/bin/paddleball" | grep -q ', stripped' || fail "binary not stripped: $(file "$work/unpacked/usr/bin/paddleball")"
+fi
+[ $failed -eq 0 ] && echo "packaging: all checks passed"
+exit $failed
