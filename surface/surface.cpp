@@ -38,24 +38,45 @@ struct Box
     Box grown(int64_t by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
 
+// The device edge that logical edge x falls on: round(x * scale). Logical
+// coordinates reach at most about 2^34 here, so the product stays exact in a
+// double and far inside 64 bits.
+int64_t deviceEdge(int64_t logical, double scale)
+{
+    return scale == 1 ? logical : int64_t(std::floor(double(logical) * scale + 0.5));
+}
+
 // Writes runs and boxes of one colour into the raster, clipped to it, so that
 // the work done is bounded by the raster's size whatever the coordinates.
+// Runs and boxes come in device pixels, or in logical ones that it maps to
+// device pixels: logical edge x falls on device edge round(x * scale).
 class Raster
 {
 public:
-    explicit Raster(QImage &image)
+    Raster(QImage &image, double scale, int64_t logicalHeight)
         : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
-          stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height())
+          stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
+          scale_(scale), logicalHeight_(logicalHeight)
     {
     }
 
     int64_t width() const { return width_; }
-    // The rows of first ... last that lie on the raster.
+    int64_t height() const { return height_; }
+    // The device rows of first ... last that lie on the raster.
     int64_t firstRow(int64_t first) const { return std::max<int64_t>(first, 0); }
     int64_t lastRow(int64_t last) const { return std::min<int64_t>(last, height_ - 1); }
+    // The same for logical rows.
+    int64_t firstLogicalRow(int64_t first) const { return std::max<int64_t>(first, 0); }
+    int64_t lastLogicalRow(int64_t last) const { return std::min<int64_t>(last, logicalHeight_ - 1); }
     QRgb *row(int64_t y) const { return bits_ + y * stride_; }
 
-    // Fills x = first ... last of row y; y must lie on the raster.
+    int64_t device(int64_t logical) const { return deviceEdge(logical, scale_); }
+    Box device(const Box &logical) const
+    {
+        return {device(logical.left), device(logical.top), device(logical.right), device(logical.bottom)};
+    }
+
+    // Fills device pixels first ... last of device row y, which must lie on the raster.
     void fillRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
     {
         first = std::max<int64_t>(first, 0);
@@ -75,11 +96,20 @@ public:
             fillPixels(row(y) + first, count, pixel);
     }
 
+    // Logical pixels first ... last of logical row y.
+    void fillLogicalRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
+    {
+        fillBox(device(Box{first, y, last + 1, y + 1}), pixel);
+    }
+    void fillLogicalBox(const Box &box, QRgb pixel) const { fillBox(device(box), pixel); }
+
 private:
     QRgb *bits_;
     int64_t stride_;
     int64_t width_;
     int64_t height_;
+    double scale_;
+    int64_t logicalHeight_;
 };
 
 // How far the pen reaches outwards and inwards of the one-pixel line it is
@@ -139,11 +169,25 @@ void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
 
 } // namespace
 
-Surface::Surface(std::int32_t width, std::int32_t height)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+namespace {
+double saneScale(double scale)
 {
+    return std::isfinite(scale) ? std::clamp(scale, 0.25, 16.0) : 1.0;
+}
+} // namespace
+
+Surface::Surface(std::int32_t width, std::int32_t height, double scale)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), scale_(saneScale(scale)),
+      image_(int(std::ceil(width_ * scale_)), int(std::ceil(height_ * scale_)), QImage::Format_RGB32)
+{
+    image_.setDevicePixelRatio(scale_);
     image_.fill(toPixel(brush_.colour));
     uniformPixel_ = toPixel(brush_.colour);
+}
+
+Colour Surface::pixel(int x, int y) const
+{
+    return fromPixel(image_.pixel(int(deviceEdge(x, scale_)), int(deviceEdge(y, scale_))));
 }
 
 void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -151,7 +195,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_);
+    const Raster raster(image_, scale_, height_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = uniformPixel_ == brushPixel;
@@ -169,13 +213,13 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
         const int64_t beyond = std::max({top - y, y - bottom, int64_t{0}});
         const int64_t reachOut =
             beyond == 0 ? reach.outward : int64_t(std::sqrt(radius * radius - double(beyond) * double(beyond)));
-        raster.fillRun(y, left - reachOut, right + reachOut, penPixel);
+        raster.fillLogicalRun(y, left - reachOut, right + reachOut, penPixel);
     };
-    const int64_t topBandEnd = raster.lastRow(std::min(top + reach.inward, bottom + reach.outward));
-    for (int64_t y = raster.firstRow(top - reach.outward); y <= topBandEnd; ++y)
+    const int64_t topBandEnd = raster.lastLogicalRow(std::min(top + reach.inward, bottom + reach.outward));
+    for (int64_t y = raster.firstLogicalRow(top - reach.outward); y <= topBandEnd; ++y)
         bandRow(y);
-    const int64_t bottomBandEnd = raster.lastRow(bottom + reach.outward);
-    for (int64_t y = raster.firstRow(std::max(bottom - reach.inward, topBandEnd + 1)); y <= bottomBandEnd; ++y)
+    const int64_t bottomBandEnd = raster.lastLogicalRow(bottom + reach.outward);
+    for (int64_t y = raster.firstLogicalRow(std::max(bottom - reach.inward, topBandEnd + 1)); y <= bottomBandEnd; ++y)
         bandRow(y);
 
     // Between the bands: the left and right bands and the inside.
@@ -185,14 +229,14 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box outside{left - reach.outward, middleTop, right + reach.outward + 1, middleBottom};
     const Box inside{left + reach.inward + 1, middleTop, right - reach.inward, middleBottom};
     if (penPixel == brushPixel) {
-        raster.fillBox(outside, penPixel); // a solid block, such as a wall
+        raster.fillLogicalBox(outside, penPixel); // a solid block, such as a wall
     } else {
-        raster.fillBox({outside.left, middleTop, inside.left, middleBottom}, penPixel);
-        raster.fillBox({inside.right, middleTop, outside.right, middleBottom}, penPixel);
+        raster.fillLogicalBox({outside.left, middleTop, inside.left, middleBottom}, penPixel);
+        raster.fillLogicalBox({inside.right, middleTop, outside.right, middleBottom}, penPixel);
         // The inside of a frame drawn over a field of its brush's colour is
         // already painted: the blank field that begins every frame.
         if (!insideIsPainted)
-            raster.fillBox(inside, brushPixel);
+            raster.fillLogicalBox(inside, brushPixel);
     }
 }
 
@@ -202,12 +246,12 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     if (box.empty())
         return;
     uniformPixel_.reset();
-    const Raster raster(image_);
+    const Raster raster(image_, scale_, height_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
-    fillEllipse(raster, box.grown(reach.outward), toPixel(pen_.colour));
-    fillEllipse(raster, box.grown(-reach.inward - 1), toPixel(brush_.colour));
+    fillEllipse(raster, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
+    fillEllipse(raster, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
 }
 
 void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -216,7 +260,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     if (box.empty())
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
-    Raster(image_).fillBox(box, brushPixel);
+    Raster(image_, scale_, height_).fillLogicalBox(box, brushPixel);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
     if (coversAll)
         uniformPixel_ = brushPixel;
@@ -227,13 +271,13 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
     const TextStamp &stamp = stampFor(text);
-    const int64_t left = x, top = y;
-    if (stamp.width() == 0 || left >= Width() || top >= Height() || left + stamp.width() <= 0
+    const Raster raster(image_, scale_, height_);
+    const int64_t left = raster.device(x), top = raster.device(y);
+    if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)
         return;
     uniformPixel_.reset();
 
-    const Raster raster(image_);
     const QRgb background = toPixel(brush_.colour);
     constexpr QRgb glyphs = toPixel(kBlack); // the default text colour
     const auto blend = [](QRgb under, QRgb over, int coverage) {
@@ -243,13 +287,13 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
     };
 
     const int64_t firstX = std::max<int64_t>(left, 0);
-    const int64_t lastX = std::min<int64_t>(left + stamp.width(), Width()) - 1;
+    const int64_t lastX = std::min<int64_t>(left + stamp.width(), raster.width()) - 1;
     const int64_t lastRow = raster.lastRow(top + stamp.height() - 1);
     for (int64_t row = raster.firstRow(top); row <= lastRow; ++row) {
-        const uchar *coverage = stamp.coverageRow(int(row - top)) - left;
+        const uchar *coverage = stamp.coverageRow(int(row - top));
         QRgb *out = raster.row(row);
         for (int64_t column = firstX; column <= lastX; ++column) {
-            const int c = coverage[column];
+            const int c = coverage[column - left];
             out[column] = c == 0 ? background : blend(background, glyphs, c);
         }
     }
@@ -258,6 +302,6 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 const TextStamp &Surface::stampFor(const QString &text)
 {
     if (!lastStamp_ || lastStamp_->text() != text)
-        lastStamp_.emplace(text);
+        lastStamp_.emplace(text, scale_);
     return *lastStamp_;
 }

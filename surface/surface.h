@@ -27,6 +27,11 @@ struct Brush
 // The game's raster: a fixed-size bitmap with a pen, a brush and the default
 // font, which keep their settings from one operation to the next.
 //
+// Coordinates are logical pixels. On a screen with more device pixels per
+// logical one (scale > 1) the raster holds device pixels, so that circles and
+// text are drawn at the screen's own resolution; Width() and Height() stay the
+// logical size, and at scale 1 each logical pixel is one raster pixel.
+//
 // Rectangles follow the convention of the classic desktop drawing layer:
 // (x1, y1) is the top-left corner, (x2, y2) the bottom-right one, and the right
 // and bottom edges are exclusive. Every operation accepts any 32-bit
@@ -35,10 +40,11 @@ struct Brush
 class Surface
 {
 public:
-    Surface(std::int32_t width, std::int32_t height);
+    Surface(std::int32_t width, std::int32_t height, double scale = 1);
 
-    std::int32_t Width() const { return image_.width(); }
-    std::int32_t Height() const { return image_.height(); }
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    double scale() const { return scale_; }
 
     Pen &pen() { return pen_; }
     Brush &brush() { return brush_; }
@@ -59,12 +65,17 @@ public:
     // Renders a text ahead of its first TextOut, which then only blends it.
     void prepareText(const QString &text) { stampFor(text); }
 
+    // The raster, in device pixels, with its device pixel ratio set.
     const QImage &image() const { return image_; }
-    Colour pixel(int x, int y) const { return fromPixel(image_.pixel(x, y)); }
+    // The colour at the top-left of logical pixel (x, y).
+    Colour pixel(int x, int y) const;
 
 private:
     const TextStamp &stampFor(const QString &text);
 
+    std::int32_t width_;
+    std::int32_t height_;
+    double scale_;
     QImage image_;
     Pen pen_;
     Brush brush_;

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TextStamp::TextStamp(const QString &text) : text_(text)
+#include <cmath>
+
+TextStamp::TextStamp(const QString &text, double scale) : text_(text), scale_(scale)
 {
     const QFont font;
     const QFontMetrics metrics(font);
@@ -13,7 +15,8 @@ TextStamp::TextStamp(const QString &text) : text_(text)
     if (width <= 0 || height <= 0)
         return;
 
-    coverage_ = QImage(width, height, QImage::Format_Alpha8);
+    coverage_ = QImage(int(std::ceil(width * scale)), int(std::ceil(height * scale)), QImage::Format_Alpha8);
+    coverage_.setDevicePixelRatio(scale);
     coverage_.fill(0);
     QPainter painter(&coverage_);
     painter.setFont(font);

@@ -218,6 +218,33 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
     }
 
+    void playAreaIsSharpAtTwiceTheScale()
+    {
+        XSession scaled;
+        scaled.setScale(2);
+        QString error;
+        QVERIFY2(scaled.start(&error), qPrintable(error));
+        QVERIFY2(scaled.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
+        QVERIFY(scaled.click(kRestart));
+        QTest::qWait(200);
+        QVERIFY(scaled.click(kPause));
+        const QImage area = scaled.steadyPlayArea();
+        QCOMPARE(area.size(), QSize(720, 600));
+        // The blank field's frame, three logical pixels, is six device pixels wide.
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 300), QPoint(714, 300), QPoint(719, 599), QPoint(360, 5)})
+            QCOMPARE(area.pixel(p), kBlackPixel);
+        QCOMPARE(area.pixel(6, 300), kWhitePixel);
+        // Rings and text drawn at device resolution: a play area scaled up
+        // from logical pixels would consist of uniform 2 x 2 blocks only.
+        int unevenBlocks = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x0 = 0; x0 < 720; x0 += 2) {
+                const QRgb p = area.pixel(x0, y);
+                unevenBlocks += area.pixel(x0 + 1, y) != p || area.pixel(x0, y + 1) != p || area.pixel(x0 + 1, y + 1) != p;
+            }
+        QVERIFY2(unevenBlocks > 40, qPrintable(QString::number(unevenBlocks)));
+    }
+
     void escapeEndsTheGameWithStatusZero()
     {
         QVERIFY(x->click(kRestart));

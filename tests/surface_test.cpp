@@ -290,6 +290,72 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
     }
 }
 
+TEST(SurfaceScale, KeepsLogicalSizeAndDrawsAtDeviceResolution)
+{
+    Surface surface(360, 300, 2);
+    EXPECT_EQ(surface.Width(), 360);
+    EXPECT_EQ(surface.Height(), 300);
+    EXPECT_EQ(surface.image().size(), QSize(720, 600));
+    EXPECT_EQ(surface.image().devicePixelRatio(), 2.0);
+
+    // A rectangle's edges fall on doubled device edges, its outline two device pixels wide.
+    surface.pen() = {kPen, 1};
+    surface.brush().colour = kBrushColour;
+    surface.Rectangle(2, 2, 7, 6);
+    const auto device = [&](int x, int y) { return fromPixel(surface.image().pixel(x, y)); };
+    EXPECT_EQ(device(3, 4), kWhite);
+    EXPECT_EQ(device(4, 4), kPen);
+    EXPECT_EQ(device(5, 5), kPen);
+    EXPECT_EQ(device(6, 6), kBrushColour);
+    EXPECT_EQ(device(11, 9), kBrushColour);
+    EXPECT_EQ(device(12, 10), kPen);
+    EXPECT_EQ(device(13, 11), kPen);
+    EXPECT_EQ(device(14, 11), kWhite);
+
+    // A circle is drawn at device resolution, not as doubled logical pixels.
+    surface.Ellipse(100, 100, 132, 132);
+    int unevenBlocks = 0;
+    for (int y = 200; y < 264; y += 2)
+        for (int x = 200; x < 264; x += 2) {
+            const QRgb p = surface.image().pixel(x, y);
+            unevenBlocks += surface.image().pixel(x + 1, y) != p || surface.image().pixel(x, y + 1) != p
+                || surface.image().pixel(x + 1, y + 1) != p;
+        }
+    EXPECT_GT(unevenBlocks, 20);
+}
+
+TEST(SurfaceScale, FractionalScalesClipExtremeShapesToTheirBoxes)
+{
+    for (const double scale : {1.25, 1.5, 3.0}) {
+        for (const RectCase &c : kRectangles) {
+            Surface surface(12, 10, scale);
+            surface.brush().colour = kBackground;
+            surface.FillRect(0, 0, 12, 10);
+            surface.pen() = {kPen, 5};
+            surface.brush().colour = kBrushColour;
+            surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
+            surface.TextOut(c.x1, c.y1, QStringLiteral("42"));
+            surface.FillRect(c.x1, c.y1, c.x2, c.y2);
+            // Nothing changes outside the shape's box, grown by the pen's
+            // reach, and the text's cell, both with a pixel to spare for rounding.
+            const QFontMetrics metrics{QFont()};
+            const Box64 shape = Box64(c.x1, c.y1, c.x2, c.y2);
+            const Box64 cell(std::int64_t(c.x1) - 1, std::int64_t(c.y1) - 1,
+                             std::int64_t(c.x1) + metrics.horizontalAdvance(QStringLiteral("42")) + 1,
+                             std::int64_t(c.y1) + metrics.height() + 1);
+            const Box64 reach(shape.left - 3, shape.top - 3, shape.right + 3, shape.bottom + 3);
+            const QImage &image = surface.image();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const auto lx = std::int64_t(x / scale), ly = std::int64_t(y / scale);
+                    if (!reach.contains(lx, ly) && !cell.contains(lx, ly)) {
+                        ASSERT_EQ(fromPixel(image.pixel(x, y)), kBackground) << c.name << " at scale " << scale;
+                    }
+                }
+        }
+    }
+}
+
 TEST(Surface, DrawingDoesNotChangeACopyTakenBefore)
 {
     Surface surface = smallSurface();

@@ -20,6 +20,10 @@ int main(int argc, char **argv)
                              "to run it without one, start it under Xvfb: xvfb-run paddleball\n");
         return 1;
     }
+    // Wayland lets no program place its own window; through XWayland the window
+    // still opens where the game puts it. The player's own choice stands.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     TForm1 Form1;
     Form1.show();

@@ -25,7 +25,8 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 Surface &PictureControl::canvas()
 {
     if (!surface_) {
-        surface_.emplace(width(), height());
+        // At the screen's own resolution, so that circles and text stay sharp.
+        surface_.emplace(width(), height(), devicePixelRatioF());
         // From now on every paint covers the whole control.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }

@@ -20,12 +20,16 @@ constexpr QSize kPlaySize(360, 300);
 class XSession
 {
 public:
+    // Device pixels per logical pixel of the game (QT_SCALE_FACTOR); set before start().
+    void setScale(int scale) { scale_ = scale; }
+
     // Starts Xvfb on a display it picks itself and reports once it is ready.
     bool start(QString *error)
     {
         server_.setProgram(QStringLiteral("Xvfb"));
         server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("0"),
+                              scale_ == 1 ? QStringLiteral("1024x768x24") : QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp")});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.start();
@@ -62,6 +66,8 @@ public:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        if (scale_ != 1)
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale_));
         return env;
     }
 
@@ -96,7 +102,7 @@ public:
         // Painted: the buttons show, so the window takes clicks.
         for (int i = 0; i < 50; ++i) {
             const QImage shot = screen();
-            if (!shot.isNull() && shot.pixel(kClient + QPoint(5, 5)) != 0xFF000000)
+            if (!shot.isNull() && shot.pixel((kClient + QPoint(5, 5)) * scale_) != 0xFF000000)
                 return true;
             QTest::qWait(100);
         }
@@ -107,7 +113,7 @@ public:
 
     bool click(QPoint client)
     {
-        const QPoint at = kClient + client;
+        const QPoint at = (kClient + client) * scale_;
         const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                                         QStringLiteral("click"), QStringLiteral("1")})
                             .has_value();
@@ -129,7 +135,8 @@ public:
         return png ? QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32) : QImage();
     }
 
-    QImage playArea() const { return screen().copy(QRect(kPlayArea, kPlaySize)); }
+    // The play area in device pixels.
+    QImage playArea() const { return screen().copy(QRect(kPlayArea * scale_, kPlaySize * scale_)); }
 
     // The play area once it has stopped changing: after a pause or a stop.
     QImage steadyPlayArea() const
@@ -149,5 +156,6 @@ private:
     QProcess server_;
     QProcess game_;
     QString display_;
+    int scale_ = 1;
     QTemporaryDir runtimeDir_;
 };
