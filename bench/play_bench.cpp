@@ -3,6 +3,7 @@
 // time, peak memory, and the first tick's cost against a typical tick's.
 #include "frame_replay.h"
 #include "headless.h"
+#include "proc_status.h"
 #include "play_timer.h"
 #include "unit1.h"
 #include "x_session.h"
@@ -38,18 +39,6 @@ double cpuSeconds(qint64 pid)
     // Fields after the command name, which is in parentheses and may hold spaces.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Peak resident memory of a process, in KiB.
-double peakKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
 }
 
 struct Figures
@@ -102,7 +91,7 @@ Figures measure(const QString &program, bool countTicks)
     const qint64 stopped = clock.elapsed();
     figures.cpuSecondsInPlay = cpuSeconds(pid) - cpuBefore;
     x.click(kPause);
-    figures.peakKiB = peakKiB(pid);
+    figures.peakKiB = statusKiB(QString::number(pid), "VmHWM");
     if (countTicks) {
         const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x.steadyPlayArea());
         if (!shown)

@@ -3,9 +3,9 @@
 // Reports resident memory at the start and the end, and the slowest tick.
 #include "game.h"
 #include "headless.h"
+#include "proc_status.h"
 #include "surface.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <climits>
@@ -15,17 +15,6 @@
 #include <time.h>
 
 namespace {
-
-double residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
 
 double threadCpuMs()
 {
@@ -60,7 +49,8 @@ int main(int argc, char **argv)
     game.reset(canvas.Width(), canvas.Height());
     for (int i = 0; i < 1000; ++i) // warm up: fonts, caches
         game.tick(canvas);
-    const double startKiB = residentKiB();
+    Surface spare(canvas.Width(), canvas.Height()); // for timing slow ticks again
+    const double startKiB = statusKiB(QStringLiteral("self"), "VmRSS");
 
     // A tick's own cost is the CPU time its thread spends in it. On a shared
     // machine even that can include a few milliseconds the system spent
@@ -71,7 +61,6 @@ int main(int argc, char **argv)
     constexpr double kLimitMs = 1;
     double slowestMs = 0, slowestFirstMs = 0;
     long long slowestAt = 0, retimed = 0;
-    Surface spare(canvas.Width(), canvas.Height());
     for (long long tick = 0; tick < ticks; ++tick) {
         if (tick % kTicksPerGame == 0) {
             if (tick / kTicksPerGame % 2 == 0)
@@ -101,7 +90,7 @@ int main(int argc, char **argv)
             slowestAt = tick;
         }
     }
-    const double endKiB = residentKiB();
+    const double endKiB = statusKiB(QStringLiteral("self"), "VmRSS");
     const double growthKiB = endKiB - startKiB;
     std::printf("ticks: %lld, half of the games near the 32-bit limits\n", ticks);
     std::printf("resident memory: %.0f KiB at the start, %.0f KiB at the end, growth %.0f KiB (target < 1024): %s\n",
