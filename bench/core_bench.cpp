@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,9 +56,9 @@ void BM_Tick_Hostile(benchmark::State &state)
                      INT_MAX, INT_MIN + 60});
 }
 
-BENCHMARK(BM_Floor_BareFill)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Tick_Typical)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Tick_Hostile)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Floor_BareFill)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick_Typical)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick_Hostile)->Repetitions(30)->ReportAggregatesOnly(true);
 
 // Keeps the medians as they are reported.
 class MedianReporter : public benchmark::ConsoleReporter
@@ -80,7 +81,13 @@ int main(int argc, char **argv)
 {
     prepareHeadlessQt();
     QGuiApplication app(argc, argv); // fonts for the score
-    benchmark::Initialize(&argc, argv);
+    // The machine's speed drifts over a run: interleave the repetitions of
+    // the floor and the ticks, so that their medians come from the same times.
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -91,8 +91,14 @@ public:
         const int64_t count = std::min<int64_t>(box.right, width_) - first;
         if (count <= 0)
             return;
-        const int64_t last = lastRow(box.bottom - 1);
-        for (int64_t y = firstRow(box.top); y <= last; ++y)
+        const int64_t top = firstRow(box.top), last = lastRow(box.bottom - 1);
+        if (top > last)
+            return;
+        if (count == width_ && stride_ == width_) { // whole rows lie end to end: one run
+            fillPixels(row(top), count * (last - top + 1), pixel);
+            return;
+        }
+        for (int64_t y = top; y <= last; ++y)
             fillPixels(row(y) + first, count, pixel);
     }
 
@@ -127,43 +133,29 @@ struct PenReach
     double joinRadius() const { return (double(outward) + double(inward) + 1) / 2; }
 };
 
-// Rounds a coordinate that may lie far off the raster to a pixel index;
-// clamping first keeps the conversion defined and the result on or just off
-// the raster.
-int64_t ceilOnto(double x, int64_t width)
-{
-    x = std::clamp(x, -2.0, double(width) + 1);
-    const auto i = int64_t(x);
-    return i < x ? i + 1 : i;
-}
-
-int64_t floorOnto(double x, int64_t width)
-{
-    x = std::clamp(x, -2.0, double(width) + 1);
-    const auto i = int64_t(x);
-    return i > x ? i - 1 : i;
-}
-
-// The inscribed ellipse of box, filled with one colour, one run per row:
-// a pixel belongs to it when its centre does.
-void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
+// The inscribed ellipse of box (in device pixels), filled with one colour,
+// one run per row; sizes drawn often come from shapes, larger ones are worked
+// out row by row for the rows on the raster only.
+void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QRgb pixel)
 {
     if (box.empty())
         return;
+    const int64_t firstRow = raster.firstRow(box.top), lastRow = raster.lastRow(box.bottom - 1);
+    if (const std::vector<EllipseRun> *runs = shapes.find(box.right - box.left, box.bottom - box.top)) {
+        for (int64_t y = firstRow; y <= lastRow; ++y) {
+            const EllipseRun &run = (*runs)[std::size_t(y - box.top)];
+            raster.fillRun(y, box.left + run.first, box.left + run.last, pixel);
+        }
+        return;
+    }
     // The centre in pixel-index coordinates, where pixel x's centre is x.
     const double centreX = (double(box.left) + double(box.right)) / 2 - 0.5;
     const double centreY = (double(box.top) + double(box.bottom)) / 2 - 0.5;
     const double radiusX = (double(box.right) - double(box.left)) / 2;
     const double inverseRadiusY = 2 / (double(box.bottom) - double(box.top));
-    const int64_t last = raster.lastRow(box.bottom - 1);
-    for (int64_t y = raster.firstRow(box.top); y <= last; ++y) {
-        const double t = (double(y) - centreY) * inverseRadiusY;
-        const double s = 1 - t * t;
-        if (s < 0)
-            continue;
-        const double halfWidth = radiusX * std::sqrt(s);
-        raster.fillRun(y, ceilOnto(centreX - halfWidth, raster.width()), floorOnto(centreX + halfWidth, raster.width()),
-                       pixel);
+    for (int64_t y = firstRow; y <= lastRow; ++y) {
+        const EllipseRun run = ellipseRun(centreX, radiusX, (double(y) - centreY) * inverseRadiusY, raster.width());
+        raster.fillRun(y, run.first, run.last, pixel);
     }
 }
 
@@ -250,8 +242,8 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
-    fillEllipse(raster, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
-    fillEllipse(raster, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
+    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
+    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
 }
 
 void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

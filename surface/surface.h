@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour.h"
+#include "ellipse_shapes.h"
 #include "text_stamp.h"
 
 #include <QImage>
@@ -83,4 +84,5 @@ private:
     std::optional<TextStamp> lastStamp_;
     // The colour of every pixel while the whole raster holds one colour.
     std::optional<QRgb> uniformPixel_;
+    EllipseShapes ellipseShapes_;
 };
