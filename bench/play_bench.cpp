@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kPlayMs = 5000;
-constexpr int kStartups = 5;
+constexpr int kStartups = 9;
+constexpr int kPlaySessions = 2;
 const QPoint kRestart(425, 100), kPause(425, 160);
 
 double median(std::vector<double> values)
@@ -69,14 +70,9 @@ double measureStartup(const QString &program)
     qFatal("no window from %s", qPrintable(program));
 }
 
-Figures measure(const QString &program, bool countTicks)
+// One session of play: CPU time, peak memory and, for the game, delivered ticks.
+void measurePlay(const QString &program, bool countTicks, Figures &figures)
 {
-    Figures figures;
-    std::vector<double> startups;
-    for (int i = 0; i < kStartups; ++i)
-        startups.push_back(measureStartup(program));
-    figures.startupMs = median(startups);
-
     XSession x;
     QString error;
     if (!x.start(&error) || !x.startGame(program))
@@ -89,16 +85,33 @@ Figures measure(const QString &program, bool countTicks)
     x.click(kRestart);
     QTest::qWait(kPlayMs - int(clock.elapsed() - started));
     const qint64 stopped = clock.elapsed();
-    figures.cpuSecondsInPlay = cpuSeconds(pid) - cpuBefore;
+    figures.cpuSecondsInPlay += (cpuSeconds(pid) - cpuBefore) / kPlaySessions;
     x.click(kPause);
-    figures.peakKiB = statusKiB(QString::number(pid), "VmHWM");
+    figures.peakKiB = std::max(figures.peakKiB, statusKiB(QString::number(pid), "VmHWM"));
     if (countTicks) {
         const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x.steadyPlayArea());
         if (!shown)
             qFatal("the paused picture is no frame of the game");
-        figures.ticksPerSecond = shown->tick / (double(stopped - started) / 1000);
+        figures.ticksPerSecond += shown->tick / (double(stopped - started) / 1000) / kPlaySessions;
     }
-    return figures;
+}
+
+// The two programs take turns, so that both see the machine in the same state.
+std::pair<Figures, Figures> measureSideBySide(const QString &game, const QString &floor)
+{
+    Figures gameFigures, floorFigures;
+    std::vector<double> gameStartups, floorStartups;
+    for (int i = 0; i < kStartups; ++i) {
+        gameStartups.push_back(measureStartup(game));
+        floorStartups.push_back(measureStartup(floor));
+    }
+    gameFigures.startupMs = median(gameStartups);
+    floorFigures.startupMs = median(floorStartups);
+    for (int i = 0; i < kPlaySessions; ++i) {
+        measurePlay(game, true, gameFigures);
+        measurePlay(floor, false, floorFigures);
+    }
+    return {gameFigures, floorFigures};
 }
 
 // The real window's first tick, font and all, against the median of the next
@@ -131,8 +144,7 @@ int main(int argc, char **argv)
     prepareHeadlessQt(); // this process only drives; each program has its own X server
     QApplication app(argc, argv);
     const auto [firstTick, typicalTick] = firstAndTypicalTickUs();
-    const Figures game = measure(QStringLiteral(PADDLEBALL_PATH), true);
-    const Figures floor = measure(QStringLiteral(FLOOR_PATH), false);
+    const auto [game, floor] = measureSideBySide(QStringLiteral(PADDLEBALL_PATH), QStringLiteral(FLOOR_PATH));
 
     const auto row = [](const char *what, double gameValue, double floorValue, const char *target, bool met) {
         std::printf("| %-34s | %10.1f | %10.1f | %6.2fx | %-14s | %-4s |\n", what, gameValue, floorValue,
