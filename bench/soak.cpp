@@ -55,10 +55,11 @@ int main(int argc, char **argv)
     // A tick's own cost is the CPU time its thread spends in it. On a shared
     // machine even that can include a few milliseconds the system spent
     // elsewhere (the same fixed fill, timed alone, shows such outliers), so a
-    // tick over the limit is run again from the same state, on a spare
-    // surface that has to render its score anew, and counts with the least
-    // of those runs.
+    // tick over a tenth of the limit is run again from the same state, on a
+    // spare surface that has to render its score anew, and counts with the
+    // least of those runs.
     constexpr double kLimitMs = 1;
+    constexpr double kRetimeMs = kLimitMs / 10;
     double slowestMs = 0, slowestFirstMs = 0;
     long long slowestAt = 0, retimed = 0;
     for (long long tick = 0; tick < ticks; ++tick) {
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
         game.tick(canvas);
         double cost = threadCpuMs() - start;
         slowestFirstMs = std::max(slowestFirstMs, cost);
-        if (cost > kLimitMs) {
+        if (cost > kRetimeMs) {
             ++retimed;
             for (int again = 0; again < 5; ++again) {
                 RandomSource scratchRandom;
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
                 startKiB, endKiB, growthKiB, growthKiB < 1024 ? "met" : "MISS");
     std::printf("slowest tick: %.3f ms of CPU time, tick %lld (target < 1 ms): %s\n", slowestMs, slowestAt,
                 slowestMs < kLimitMs ? "met" : "MISS");
-    std::printf("ticks timed again for going over 1 ms at first: %lld (slowest first timing %.3f ms)\n", retimed,
-                slowestFirstMs);
+    std::printf("ticks timed again for going over %.1f ms at first: %lld (slowest first timing %.3f ms)\n",
+                kRetimeMs, retimed, slowestFirstMs);
     return 0;
 }
