@@ -14,11 +14,12 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
     // Render the score's glyphs once, as soon as the event loop runs, so that
     // the first frame of play does not wait for the font: every digit alone,
     // as a new game's score of 0 stands, and in a row, as longer scores do.
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [this] {
         const QString glyphs = QStringLiteral("-0123456789");
+        const double scale = devicePixelRatioF(); // as the surface will be
         for (const QChar glyph : glyphs)
-            TextStamp{QString(glyph)};
-        TextStamp{glyphs};
+            TextStamp{QString(glyph), scale};
+        TextStamp{glyphs, scale};
     });
 }
 
