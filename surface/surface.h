@@ -45,7 +45,6 @@ public:
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
-    double scale() const { return scale_; }
 
     Pen &pen() { return pen_; }
     Brush &brush() { return brush_; }

@@ -14,7 +14,6 @@ public:
     explicit TextStamp(const QString &text, double scale = 1);
 
     const QString &text() const { return text_; }
-    double scale() const { return scale_; }
     // The cell in device pixels; its top-left is the point the text is drawn at.
     int width() const { return coverage_.width(); }
     int height() const { return coverage_.height(); }
@@ -23,6 +22,5 @@ public:
 
 private:
     QString text_;
-    double scale_;
     QImage coverage_;
 };

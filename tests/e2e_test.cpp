@@ -1,21 +1,18 @@
 // The real paddleball in a real X server: clicks and keys through xdotool,
 // screenshots through xwd, read back as pixels. Each test starts its own Xvfb
 // and its own game, and ends both.
-#include "game.h"
 #include "headless.h"
-#include "surface.h"
 #include "frame_replay.h"
 #include "x_session.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <random>
 #include <optional>
+#include <random>
 
 namespace {
 
