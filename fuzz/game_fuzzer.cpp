@@ -61,12 +61,14 @@ std::uint32_t paddleWidth(const GameState &s) { return std::uint32_t(s.RECTX2) -
 std::uint32_t paddleHeight(const GameState &s) { return std::uint32_t(s.RECTY2) - std::uint32_t(s.RECTY); }
 
 // A tick's picture depends only on the state and the draws: the same tick on
-// a surface full of noise, left with other pens, paints the same pixels.
+// a surface full of noise, left with other pens, paints the same pixels. A
+// tick that draws nothing leaves the same state and random sequence.
 void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surface &canvas, Input &in)
 {
-    RandomSource twinRandom = random;
-    Game twin(twinRandom);
-    twin.state() = game.state();
+    RandomSource twinRandom = random, undrawnRandom = random;
+    Game twin(twinRandom), undrawn(undrawnRandom);
+    twin.state() = undrawn.state() = game.state();
+    undrawn.tickUndrawn(kWidth, kHeight);
     Surface noisy(kWidth, kHeight);
     for (int i = 0; i < 16; ++i) {
         noisy.brush().colour = Colour(in.word()) & 0xFFFFFF;
@@ -79,6 +81,10 @@ void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surfac
         fail("a frame depends on what the surface held before");
     if (twin.state() != game.state())
         fail("a tick's rules depend on the surface");
+    if (undrawn.state() != game.state())
+        fail("an undrawn tick left another state than a drawn one");
+    if (undrawnRandom.Random(INT_MAX) != twinRandom.Random(INT_MAX))
+        fail("an undrawn tick made other random draws than a drawn one");
 }
 
 } // namespace

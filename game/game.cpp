@@ -55,63 +55,73 @@ void Game::thinSideWalls() { state_.DIFFX = wrapSub(state_.DIFFX, kWallStep); }
 void Game::thickenTopAndBottomWalls() { state_.DIFFY = wrapAdd(state_.DIFFY, kWallStep); }
 void Game::thinTopAndBottomWalls() { state_.DIFFY = wrapSub(state_.DIFFY, kWallStep); }
 
+void Game::tick(Surface &canvas) { runTick(&canvas, canvas.Width(), canvas.Height()); }
+
+void Game::tickUndrawn(std::int32_t width, std::int32_t height) { runTick(nullptr, width, height); }
+
 // The order of the steps is the game's behaviour: the ball and the paddle are
 // drawn where they stand before the rules run, the score printed is the one
 // after them, and the walls are drawn last, over everything.
-void Game::tick(Surface &canvas)
+void Game::runTick(Surface *canvas, std::int32_t W, std::int32_t H)
 {
     GameState &s = state_;
-    Pen &pen = canvas.pen();
-    Brush &brush = canvas.brush();
-    const std::int32_t W = canvas.Width();
-    const std::int32_t H = canvas.Height();
 
-    // Background.
-    pen.width = 1;
-    brush.colour = kWhite;
-    pen.colour = kWhite;
-    canvas.FillRect(0, 0, W, H);
+    if (canvas) {
+        Pen &pen = canvas->pen();
+        Brush &brush = canvas->brush();
+        // Background.
+        pen.width = 1;
+        brush.colour = kWhite;
+        pen.colour = kWhite;
+        canvas->FillRect(0, 0, W, H);
 
-    // Frame.
-    pen.colour = kBlack;
-    pen.width = kFramePenWidth;
-    canvas.Rectangle(0, 0, W, H);
+        // Frame.
+        pen.colour = kBlack;
+        pen.width = kFramePenWidth;
+        canvas->Rectangle(0, 0, W, H);
 
-    // Thin outlines from here on.
-    pen.width = 0;
+        // Thin outlines from here on.
+        pen.width = 0;
+    }
 
     // Ball: four concentric circles, each in a fresh colour.
     for (std::int32_t i = 1; i <= kRings; ++i) {
         const auto b = static_cast<std::uint8_t>(random_.Random(256));
         const auto g = static_cast<std::uint8_t>(random_.Random(256));
         const auto r = static_cast<std::uint8_t>(random_.Random(256));
-        brush.colour = RGBToColor(r, g, b);
+        if (!canvas)
+            continue;
+        canvas->brush().colour = RGBToColor(r, g, b);
         const std::int32_t inset = kRingStep * i;
-        canvas.Ellipse(wrapAdd(s.PX, inset), wrapAdd(s.PY, inset), wrapAdd(s.PX, kBallBox - inset),
-                       wrapAdd(s.PY, kBallBox - inset));
+        canvas->Ellipse(wrapAdd(s.PX, inset), wrapAdd(s.PY, inset), wrapAdd(s.PX, kBallBox - inset),
+                        wrapAdd(s.PY, kBallBox - inset));
     }
 
     // Paddle, filled with the innermost circle's colour.
-    canvas.Rectangle(s.RECTX, s.RECTY, s.RECTX2, s.RECTY2);
+    if (canvas)
+        canvas->Rectangle(s.RECTX, s.RECTY, s.RECTX2, s.RECTY2);
 
     bounceOffWalls(W, H);
     bounceOffPaddle();
 
     // Score, on the paddle's colour.
-    canvas.TextOut(wrapAdd(s.RECTX, kScoreLeft), wrapAdd(s.RECTY, kScoreTop), QString::number(s.S));
+    if (canvas)
+        canvas->TextOut(wrapAdd(s.RECTX, kScoreLeft), wrapAdd(s.RECTY, kScoreTop), QString::number(s.S));
 
     // Move.
     s.PX = wrapAdd(s.PX, s.DX);
     s.PY = wrapAdd(s.PY, s.DY);
 
     // Walls, over everything else.
-    brush.colour = kBlack;
-    pen.colour = kBlack;
-    pen.width = 0;
-    canvas.Rectangle(0, 0, s.DIFFX, H);
-    canvas.Rectangle(wrapSub(W, s.DIFFX), 0, W, H);
-    canvas.Rectangle(0, 0, W, s.DIFFY);
-    canvas.Rectangle(0, wrapSub(H, s.DIFFY), W, H);
+    if (canvas) {
+        canvas->brush().colour = kBlack;
+        canvas->pen().colour = kBlack;
+        canvas->pen().width = 0;
+        canvas->Rectangle(0, 0, s.DIFFX, H);
+        canvas->Rectangle(wrapSub(W, s.DIFFX), 0, W, H);
+        canvas->Rectangle(0, 0, W, s.DIFFY);
+        canvas->Rectangle(0, wrapSub(H, s.DIFFY), W, H);
+    }
 }
 
 // Each test sees the values as the tests before it left them.

@@ -37,8 +37,15 @@ public:
     // Draws one complete frame on the surface and, in the middle of drawing,
     // bounces, scores and moves the ball one step.
     void tick(Surface &canvas);
+    // The same tick on a play area of the given size, drawing nothing: for a
+    // tick whose frame nobody will see, since the next tick repaints it all.
+    // It makes the same random draws, so state and random sequence go on
+    // exactly as after a drawn tick.
+    void tickUndrawn(std::int32_t width, std::int32_t height);
 
 private:
+    // One tick; draws only when given a surface, whose size W and H then are.
+    void runTick(Surface *canvas, std::int32_t W, std::int32_t H);
     void movePaddle(std::int32_t dx, std::int32_t dy);
     void bounceOffWalls(std::int32_t width, std::int32_t height);
     void bounceOffPaddle();

@@ -155,6 +155,25 @@ TEST_F(GameRules, BallMeetsTheLeftFaceOnTheFifteenthTickAndScoresOnce)
     EXPECT_EQ(s.DX, -1);
 }
 
+TEST_F(GameRules, UndrawnTicksPlayTheSameGameAsDrawnOnes)
+{
+    RandomSource twinRandom;
+    Game twin(twinRandom);
+    game.reset(kWidth, kHeight);
+    twin.reset(kWidth, kHeight);
+    for (Game *g : {&game, &twin}) {
+        g->movePaddleLeft(); // into the ball's path, so that it scores
+        g->thickenSideWalls();
+    }
+    for (int i = 0; i < 5000; ++i) {
+        game.tick(canvas);
+        twin.tickUndrawn(kWidth, kHeight);
+        ASSERT_EQ(twin.state(), game.state()) << "tick " << i + 1;
+    }
+    EXPECT_GT(s.S, 0);
+    EXPECT_EQ(twinRandom.Random(INT_MAX), random.Random(INT_MAX));
+}
+
 // One tick from a given state, checked against the state it must leave.
 struct TickCase
 {
@@ -177,6 +196,20 @@ TEST_P(OneTick, AppliesTheRulesInOrder)
     game.state() = GetParam().before;
     game.tick(canvas);
     EXPECT_EQ(game.state(), GetParam().after);
+}
+
+// A tick nobody sees applies the same rules and makes the same random draws.
+TEST_P(OneTick, UndrawnAppliesTheSameRulesAndDraws)
+{
+    RandomSource drawnRandom, undrawnRandom;
+    Game drawn(drawnRandom), undrawn(undrawnRandom);
+    Surface canvas(kWidth, kHeight);
+    drawn.state() = undrawn.state() = GetParam().before;
+    drawn.tick(canvas);
+    undrawn.tickUndrawn(kWidth, kHeight);
+    EXPECT_EQ(undrawn.state(), GetParam().after);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(undrawnRandom.Random(INT_MAX), drawnRandom.Random(INT_MAX));
 }
 
 // Field order: PX, PY, DX, DY, S, DIFFX, DIFFY, RECTX, RECTY, RECTX2, RECTY2.

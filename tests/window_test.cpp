@@ -15,9 +15,37 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(GameState)
+
+namespace {
+// The first game after launch as a perfect 3 ms timer plays it: Re/Start,
+// then ticks one after another, the last of them drawn.
+struct PerfectPlay
+{
+    RandomSource random;
+    Game game{random};
+    Surface canvas{360, 300};
+
+    PerfectPlay() { game.reset(canvas.Width(), canvas.Height()); }
+    PerfectPlay &ticks(std::int64_t count)
+    {
+        for (std::int64_t i = 1; i < count; ++i)
+            game.tickUndrawn(canvas.Width(), canvas.Height());
+        if (count > 0)
+            game.tick(canvas);
+        return *this;
+    }
+    PerfectPlay &then(const std::function<void(Game &)> &command)
+    {
+        command(game);
+        return *this;
+    }
+};
+} // namespace
 
 class WindowTest : public QObject
 {
@@ -36,6 +64,20 @@ private:
     PlayTimer *timer() const { return form->findChild<PlayTimer *>(QStringLiteral("Timer1")); }
     const GameState &state() const { return form->game().state(); }
     void click(const char *name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    // Game time, for the tests that set the clock themselves.
+    std::chrono::nanoseconds now{std::chrono::hours(5)};
+    void useTestClock()
+    {
+        timer()->setClock([this] { return now; });
+    }
+    void advance(double ms) { now += std::chrono::nanoseconds(std::int64_t(ms * 1e6)); }
+    QImage surface() const { return control<PictureControl>("Image1")->canvas().image(); }
+    // What the screen holds of the play area, not a fresh rendering of it.
+    QImage screenPlayArea() const
+    {
+        return form->screen()->grabWindow(form->winId(), 16, 24, 360, 300).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // The play area as the window shows it.
     QImage playArea() const { return form->grab(QRect(16, 24, 360, 300)).toImage().convertToFormat(QImage::Format_RGB32); }
@@ -56,7 +98,7 @@ private slots:
         QCOMPARE(form->size(), QSize(477, 435));
         QVERIFY(!timer()->enabled());
         QCOMPARE(timer()->interval(), 3);
-        QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
+        QVERIFY(!timer()->waking());
     }
 
     void controlsStandInTheirPlaces_data()
@@ -191,10 +233,8 @@ private slots:
         click("Button2");
         QTest::qWait(150);
         click("Button3");
-        const QImage last = control<PictureControl>("Image1")->canvas().image().copy();
-        // What the screen holds, not a fresh rendering of the widget.
-        QTRY_COMPARE(form->screen()->grabWindow(form->winId(), 16, 24, 360, 300).toImage().convertToFormat(QImage::Format_RGB32),
-                     last);
+        const QImage last = surface().copy();
+        QTRY_COMPARE(screenPlayArea(), last);
     }
 
     void pauseAndResumeSwitchTheTimer()
@@ -361,18 +401,122 @@ private slots:
         QCOMPARE(state().DIFFX, walls + 2);
     }
 
-    void enablingARunningTimerKeepsItsPeriod()
+    void playRunsEveryTickDueOnTheClock_data()
     {
-        timer()->setInterval(1000); // long enough to see a restart
-        timer()->setEnabled(true);
-        QTest::qWait(400);
-        click("Button4");
+        QTest::addColumn<double>("ms");
+        QTest::addColumn<int>("ticks");
+        for (const auto &[ms, ticks] : {std::pair{0.0, 0}, {2.999, 0}, {3.0, 1}, {5.9, 1}, {6.0, 2}, {100.0, 33},
+                                        {1000.0, 333}, {5000.0, 1666}})
+            QTest::addRow("%g ms", ms) << ms << ticks;
+    }
+    void playRunsEveryTickDueOnTheClock()
+    {
+        QFETCH(double, ms);
+        QFETCH(int, ticks);
+        useTestClock();
         click("Button2");
-        QVERIFY(timer()->enabled());
-        QVERIFY2(timer()->remainingTime() < 800, "the timer was restarted");
-        timer()->setEnabled(false);
-        timer()->setEnabled(false);
-        QVERIFY(!timer()->enabled());
+        advance(ms);
+        click("Button3");
+        PerfectPlay perfect;
+        perfect.ticks(ticks);
+        QCOMPARE(state(), perfect.game.state());
+        if (ticks > 0)
+            QCOMPARE(surface(), perfect.canvas.image()); // the same colours: the same random draws
+        // Paused: more time adds no tick.
+        advance(1000);
+        control("Image1")->repaint();
+        QCOMPARE(state(), perfect.game.state());
+    }
+
+    void aPaintRunsOnlyTheTicksDue()
+    {
+        useTestClock();
+        click("Button2");
+        advance(3);
+        control("Image1")->repaint();
+        const GameState afterOne = PerfectPlay().ticks(1).game.state();
+        QCOMPARE(state(), afterOne);
+        control("Image1")->repaint(); // nothing due
+        QCOMPARE(state(), afterOne);
+        QVERIFY(timer()->waking());
+    }
+
+    void aCommandAppliesBetweenTheTicksAroundIt_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("arrow click") << false;
+        QTest::newRow("key A on Re/Start") << true;
+    }
+    void aCommandAppliesBetweenTheTicksAroundIt()
+    {
+        QFETCH(bool, byKey);
+        useTestClock();
+        click("Button2");
+        advance(10); // ticks 1 to 3 are due
+        if (byKey)
+            QTest::keyClick(control("Button2"), Qt::Key_A);
+        else
+            click("Arrow1");
+        advance(10); // ticks 4 to 6
+        click("Button3");
+        PerfectPlay perfect;
+        perfect.ticks(3).then(&Game::movePaddleLeft).ticks(3);
+        QCOMPARE(state(), perfect.game.state());
+        QCOMPARE(surface(), perfect.canvas.image());
+    }
+
+    void enablingTheRunningTimerKeepsItsPhase_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("Re/Start during play") << "Button2" << true;
+        QTest::newRow("Resume during play") << "Button4" << false;
+    }
+    void enablingTheRunningTimerKeepsItsPhase()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, resets);
+        useTestClock();
+        click("Button2");
+        advance(4.5); // tick 1 is due
+        click(button.toLatin1().constData());
+        advance(4.5); // tick 2 is due at 6 ms and tick 3 at 9 ms, on the first click's phase
+        click("Button3");
+        PerfectPlay perfect;
+        perfect.ticks(1);
+        if (resets)
+            perfect.then([](Game &game) { game.reset(360, 300); });
+        perfect.ticks(2);
+        QCOMPARE(state(), perfect.game.state());
+    }
+
+    void pauseShowsTheFrameOfTheLastTickDue()
+    {
+        useTestClock();
+        click("Button2");
+        advance(100);
+        click("Button3");
+        QVERIFY(!timer()->waking());
+        PerfectPlay perfect;
+        perfect.ticks(33);
+        QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
+    }
+
+    void outOfSightNothingWakesAndShownAgainThePlayHasGoneOn()
+    {
+        useTestClock();
+        click("Button2");
+        QVERIFY(timer()->waking());
+        form->hide();
+        QVERIFY(!timer()->waking());
+        advance(3'600'000); // an hour
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(timer()->waking());
+        PerfectPlay perfect;
+        perfect.ticks(1'200'000);
+        QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
+        QCOMPARE(state(), perfect.game.state());
     }
 
     void withoutADisplayTheProgramSaysSoAndExitsWithOne()

@@ -1,16 +1,10 @@
 #include "picture_control.h"
 
 #include <QPainter>
-#include <QScreen>
-
-#include <algorithm>
-#include <cmath>
+#include <QTimer>
 
 PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 {
-    paintTimer_.setSingleShot(true);
-    paintTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&paintTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // Render the score's glyphs once, as soon as the event loop runs, so that
     // the first frame of play does not wait for the font: every digit alone,
     // as a new game's score of 0 stands, and in a row, as longer scores do.
@@ -34,26 +28,22 @@ Surface &PictureControl::canvas()
     return *surface_;
 }
 
-int PictureControl::refreshPeriodMs() const
-{
-    constexpr double kFallbackHz = 60;
-    const double hz = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : kFallbackHz;
-    return std::max(1, int(std::floor(1000 / hz)));
-}
-
 void PictureControl::present()
 {
-    if (paintTimer_.isActive())
-        return; // the paint already due will show this frame
-    const qint64 elapsed = sinceLastPaint_.isValid() ? sinceLastPaint_.elapsed() : refreshPeriodMs();
-    paintTimer_.start(int(std::max<qint64>(0, refreshPeriodMs() - elapsed)));
+    // A repaint asked for during a paint would come round again and again.
+    if (!painting_)
+        update();
 }
 
 void PictureControl::paintEvent(QPaintEvent *)
 {
+    if (beforePaint_) {
+        painting_ = true;
+        beforePaint_();
+        painting_ = false;
+    }
     if (!surface_)
         return;
-    sinceLastPaint_.start();
     QPainter painter(this);
     painter.drawImage(0, 0, surface_->image());
 }

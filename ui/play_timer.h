@@ -1,17 +1,61 @@
 #pragma once
 
+#include "tick_schedule.h"
+
+#include <QObject>
 #include <QTimer>
 
-// The game's 3 ms timer, switched on and off like a toggle: enabling it while
-// it runs, or disabling it while it stands, changes nothing, so the running
-// period is never restarted (QTimer::start() on a running timer would).
-class PlayTimer : public QTimer
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// Timer1, the game's 3 ms timer, as a schedule of game time. Its ticks are
+// not delivered one wake-up each: whoever is about to show or change the game
+// first takes the ticks due by now (takeDueTicks), so a late event loop loses
+// none. While the timer runs and the game is in sight, it asks for a frame
+// once per refresh of the screen (frameDue); otherwise nothing wakes it.
+//
+// Enabling it while it runs, or disabling it while it stands, changes
+// nothing: the running period is never restarted.
+class PlayTimer : public QObject
 {
+    Q_OBJECT
+
 public:
+    using Clock = std::function<TickSchedule::Time()>;
     static constexpr int kIntervalMs = 3;
+    static_assert(TickSchedule::kPeriod == std::chrono::milliseconds(kIntervalMs));
 
     explicit PlayTimer(QObject *parent = nullptr);
 
-    bool enabled() const { return isActive(); }
+    int interval() const { return kIntervalMs; }
+    bool enabled() const { return schedule_.running(); }
     void setEnabled(bool enabled);
+
+    // The ticks that fell due since they were last taken, to be run in order.
+    std::int64_t takeDueTicks() { return schedule_.takeDue(clock_()); }
+
+    // The monotonic clock of game time; tests replace it.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    static TickSchedule::Time monotonicNow();
+
+    // Whether anybody can see the game, and how often its screen refreshes
+    // (60 Hz where the screen reports no rate).
+    void setInSight(bool inSight, double refreshHz);
+    // Whether frames are being asked for now.
+    bool waking() const { return wake_.isActive(); }
+
+signals:
+    void frameDue();
+
+private:
+    void updateWakeUps();
+    void wakeAgainAfterAFrame();
+
+    Clock clock_ = &PlayTimer::monotonicNow;
+    TickSchedule schedule_;
+    QTimer wake_;
+    bool inSight_ = false;
+    std::chrono::nanoseconds framePeriod_;
+    std::chrono::nanoseconds nextWake_{0};
 };

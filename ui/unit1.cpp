@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 constexpr int kFramePenWidth = 5;
@@ -91,19 +93,19 @@ void TForm1::createControls()
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
-    connect(Arrow1, &QToolButton::clicked, this, &TForm1::Arrow1Click);
-    connect(Arrow2, &QToolButton::clicked, this, &TForm1::Arrow2Click);
-    connect(Arrow3, &QToolButton::clicked, this, &TForm1::Arrow3Click);
-    connect(Arrow4, &QToolButton::clicked, this, &TForm1::Arrow4Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    // Every click first catches the game up with its clock.
+    const std::pair<QAbstractButton *, void (TForm1::*)()> clickHandlers[] = {
+        {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click}, {Button3, &TForm1::Button3Click},
+        {Button4, &TForm1::Button4Click}, {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click},
+        {Button7, &TForm1::Button7Click}, {Button8, &TForm1::Button8Click}, {Arrow1, &TForm1::Arrow1Click},
+        {Arrow2, &TForm1::Arrow2Click},   {Arrow3, &TForm1::Arrow3Click},   {Arrow4, &TForm1::Arrow4Click}};
+    for (const auto &[control, handler] : clickHandlers)
+        connect(control, &QAbstractButton::clicked, this, [this, handler = handler] {
+            runDueTicks();
+            (this->*handler)();
+        });
+    Image1->setBeforePaint([this] { runDueTicks(); });
+    connect(Timer1, &PlayTimer::frameDue, Image1, qOverload<>(&QWidget::update));
 
     // One key handler shared by Button2 ... Button8; Stop has none.
     for (QPushButton *button : {Button2, Button3, Button4, Button5, Button6, Button7, Button8})
@@ -112,10 +114,55 @@ void TForm1::createControls()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress)
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose)
+            updateSight();
+    } else if (event->type() == QEvent::KeyPress) {
+        runDueTicks();
         Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
+    }
     // The key goes on to the button's own handling unchanged.
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    // Unmapping and minimising show as exposure changes of the native window.
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
+    updateSight();
+    QWidget::showEvent(event);
+}
+
+void TForm1::hideEvent(QHideEvent *event)
+{
+    updateSight();
+    QWidget::hideEvent(event);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        updateSight();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::updateSight()
+{
+    const QWindow *window = windowHandle();
+    const bool inSight = isVisible() && !isMinimized() && window && window->isExposed();
+    Timer1->setInSight(inSight, screen() ? screen()->refreshRate() : 0);
+}
+
+void TForm1::runDueTicks()
+{
+    const std::int64_t due = Timer1->takeDueTicks();
+    if (due == 0)
+        return;
+    const Surface &canvas = Image1->canvas();
+    for (std::int64_t i = 1; i < due; ++i)
+        game_.tickUndrawn(canvas.Width(), canvas.Height());
+    Timer1Timer();
 }
 
 void TForm1::Button1Click()
@@ -181,6 +228,7 @@ void TForm1::Button2KeyDown(int key)
     }
 }
 
+// One tick, drawn and shown.
 void TForm1::Timer1Timer()
 {
     game_.tick(Image1->canvas());

@@ -46,9 +46,20 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
+    // Runs the ticks that Timer1 has due by now, drawing only the last: done
+    // before the play area is painted and before any click or key is handled,
+    // so that everything happens between the ticks that a perfect timer would
+    // have run around it.
+    void runDueTicks();
+    // Tells Timer1 whether the play area can be seen, so that it asks for
+    // frames only then.
+    void updateSight();
 
     const ScanCodes scanCodes_;
     RandomSource random_;
