@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,23 +57,49 @@ void BM_Tick_Hostile(benchmark::State &state)
                      INT_MAX, INT_MIN + 60});
 }
 
+// An hour out of sight caught up at once: 1.2 million ticks, the last drawn,
+// as the window runs them when it is shown again.
+void BM_CatchUpOneHour(benchmark::State &state)
+{
+    constexpr std::int64_t kTicks = 3600 * 1000 / 3;
+    RandomSource random;
+    Game game(random);
+    Surface canvas(kWidth, kHeight);
+    game.reset(kWidth, kHeight);
+    game.tick(canvas);
+    for (auto _ : state) {
+        for (std::int64_t i = 1; i < kTicks; ++i)
+            game.tickUndrawn(kWidth, kHeight);
+        game.tick(canvas);
+        benchmark::DoNotOptimize(canvas.image().constBits());
+    }
+}
+
 BENCHMARK(BM_Floor_BareFill)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Typical)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Hostile)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CatchUpOneHour)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the medians as they are reported.
-class MedianReporter : public benchmark::ConsoleReporter
+// Keeps the medians as they are reported, and passes every report on to the
+// reporter that the command line chose (--benchmark_format).
+class MedianReporter : public benchmark::BenchmarkReporter
 {
 public:
-    std::map<std::string, double> medians;
+    std::map<std::string, double> medians; // nanoseconds
 
+    bool ReportContext(const Context &context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+                medians[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        display_->ReportRuns(runs);
     }
+    void Finalize() override { display_->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_{benchmark::CreateDefaultDisplayReporter()};
 };
 
 } // namespace
@@ -91,13 +118,17 @@ int main(int argc, char **argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    // The ratios go to stderr, so that the chosen format stays clean on stdout.
     const auto &m = reporter.medians;
     const auto floor = m.find("BM_Floor_BareFill");
-    if (floor == m.end())
-        return 0;
-    for (const char *name : {"BM_Tick_Typical", "BM_Tick_Hostile"})
-        if (const auto tick = m.find(name); tick != m.end())
-            std::printf("%-16s median %8.2f us, %5.2fx the bare fill (%.2f us)\n", name + 3, tick->second / 1000,
-                        tick->second / floor->second, floor->second / 1000);
+    if (floor != m.end())
+        for (const char *name : {"BM_Tick_Typical", "BM_Tick_Hostile"})
+            if (const auto tick = m.find(name); tick != m.end())
+                std::fprintf(stderr, "%-16s median %8.2f us, %5.2fx the bare fill (%.2f us, target %s)\n", name + 3,
+                             tick->second / 1000, tick->second / floor->second, floor->second / 1000,
+                             name == std::string("BM_Tick_Typical") ? "3x" : "10x");
+    if (const auto hour = m.find("BM_CatchUpOneHour"); hour != m.end())
+        std::fprintf(stderr, "catching up one hour of play (1.2 M ticks): median %.3f s (target 0.25 s): %s\n",
+                     hour->second / 1e9, hour->second <= 0.25e9 ? "met" : "MISS");
     return 0;
 }

@@ -1,28 +1,49 @@
 // The floor that the running game is measured against: the same window with
 // the same controls, whose plain 3 ms timer only fills the play area and
-// shows it on every tick. Re/Start and Resume start the timer, Pause and Stop
-// stop it; the game itself never runs.
-#include "picture_control.h"
+// shows all of it on every tick. Re/Start and Resume start the timer, Pause
+// and Stop stop it; the game itself never runs.
 #include "unit1.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+
+namespace {
+// A plain picture over the play area, painted whole on every update.
+class FloorPicture : public QWidget
+{
+public:
+    explicit FloorPicture(QWidget *playArea) : QWidget(playArea->parentWidget()), image_(playArea->size(), QImage::Format_RGB32)
+    {
+        setGeometry(playArea->geometry());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        image_.fill(Qt::white);
+    }
+    void fill()
+    {
+        image_.fill(Qt::white);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, image_); }
+
+private:
+    QImage image_;
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TForm1 window;
-    auto *picture = window.findChild<PictureControl *>(QStringLiteral("Image1"));
+    FloorPicture picture(window.findChild<QWidget *>(QStringLiteral("Image1")));
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(3);
-    QObject::connect(&timer, &QTimer::timeout, picture, [picture] {
-        Surface &canvas = picture->canvas();
-        canvas.brush().colour = kWhite;
-        canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
-        picture->update();
-    });
+    QObject::connect(&timer, &QTimer::timeout, &picture, &FloorPicture::fill);
     const auto rewire = [&window](const char *name, auto action) {
         auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
         QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);

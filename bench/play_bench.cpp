@@ -9,20 +9,23 @@
 #include "x_session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kPlayMs = 5000;
+constexpr int kRestMs = 2000;
 constexpr int kStartups = 9;
-constexpr int kPlaySessions = 2;
-const QPoint kRestart(425, 100), kPause(425, 160);
+constexpr int kPlaySessions = 3;
+const QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
 
 double median(std::vector<double> values)
 {
@@ -42,12 +45,30 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Context switches of all of a process's threads so far: each is a wake-up.
+double contextSwitches(qint64 pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString id = QString::number(pid) + QStringLiteral("/task/") + task;
+        total += statusValue(id, "voluntary_ctxt_switches") + statusValue(id, "nonvoluntary_ctxt_switches");
+    }
+    return total;
+}
+
 struct Figures
 {
     double startupMs = 0;
     double cpuSecondsInPlay = 0;
     double peakKiB = 0;
-    double ticksPerSecond = 0; // the game only
+    double ticksPerSecond = 0;       // the game only
+    double ticksPerSecondLoaded = 0; // the game only, both cores busy
+    double wakeUpsPlaying = 0;       // per second, as the rest
+    double wakeUpsHidden = 0;
+    double wakeUpsPaused = 0;
+    double wakeUpsStopped = 0;
+    double wakeUpsIdle = 0;
 };
 
 // Exec to the window mapped and viewable, polled as fast as xdotool answers.
@@ -67,33 +88,117 @@ double measureStartup(const QString &program)
         if (found && !found->trimmed().isEmpty())
             return double(clock.nsecsElapsed()) / 1e6;
     }
-    qFatal("no window from %s", qPrintable(program));
+    qFatal("no window from %s (state %d, exit %d): %s", qPrintable(program), int(x.game().state()), x.game().exitCode(),
+           x.game().readAllStandardError().constData());
 }
 
-// One session of play: CPU time, peak memory and, for the game, delivered ticks.
-void measurePlay(const QString &program, bool countTicks, Figures &figures)
+// A session of one program in its own X server, with the clock of the bench.
+class Session
 {
-    XSession x;
-    QString error;
-    if (!x.start(&error) || !x.startGame(program))
-        qFatal("could not start %s: %s", qPrintable(program), qPrintable(error));
-    const qint64 pid = x.game().processId();
-    QElapsedTimer clock;
-    clock.start();
-    const double cpuBefore = cpuSeconds(pid);
-    const qint64 started = clock.elapsed();
-    x.click(kRestart);
-    QTest::qWait(kPlayMs - int(clock.elapsed() - started));
-    const qint64 stopped = clock.elapsed();
-    figures.cpuSecondsInPlay += (cpuSeconds(pid) - cpuBefore) / kPlaySessions;
-    x.click(kPause);
-    figures.peakKiB = std::max(figures.peakKiB, statusKiB(QString::number(pid), "VmHWM"));
-    if (countTicks) {
-        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x.steadyPlayArea());
+public:
+    explicit Session(const QString &program)
+    {
+        QString error;
+        if (!x_.start(&error) || !x_.startGame(program))
+            qFatal("could not start %s: %s", qPrintable(program), qPrintable(error));
+        pid_ = x_.game().processId();
+        clock_.start();
+        QTest::qWait(500); // start-up work that runs once the loop does
+    }
+
+    qint64 pid() const { return pid_; }
+    XSession &x() { return x_; }
+
+    // Clicks a control; returns the bench's clock once the click is sent.
+    double click(QPoint at)
+    {
+        const QPoint screen = kClient + at;
+        if (!x_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()),
+                                                QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}))
+            qFatal("xdotool could not click");
+        return double(clock_.nsecsElapsed()) / 1e6;
+    }
+    void window(const char *action)
+    {
+        if (!x_.run(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                           QStringLiteral("xdotool search --name '^Form1$' %1").arg(QLatin1String(action))}))
+            qFatal("xdotool could not %s the window", action);
+    }
+    // Wake-ups per second over the next `ms` milliseconds.
+    double wakeUpsPerSecond(int ms)
+    {
+        const double before = contextSwitches(pid_);
+        QTest::qWait(ms);
+        return (contextSwitches(pid_) - before) * 1000 / ms;
+    }
+    // Ticks per second of a game played for `ms` milliseconds from Re/Start to
+    // Pause, counted from the paused picture. Returns 0 for the floor.
+    double playAndCountTicks(int ms, bool countTicks, Figures *figures, double share)
+    {
+        const double cpuBefore = cpuSeconds(pid_);
+        const double wakesBefore = contextSwitches(pid_);
+        const double started = click(kRestart);
+        QTest::qWait(ms);
+        if (figures) {
+            figures->cpuSecondsInPlay += (cpuSeconds(pid_) - cpuBefore) * share;
+            figures->wakeUpsPlaying += (contextSwitches(pid_) - wakesBefore) * 1000 / ms * share;
+        }
+        const double paused = click(kPause);
+        if (!countTicks)
+            return 0;
+        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());
         if (!shown)
             qFatal("the paused picture is no frame of the game");
-        figures.ticksPerSecond += shown->tick / (double(stopped - started) / 1000) / kPlaySessions;
+        return shown->tick / ((paused - started) / 1000);
     }
+
+private:
+    XSession x_;
+    qint64 pid_ = 0;
+    QElapsedTimer clock_;
+};
+
+// One session of play: CPU time, memory, wake-ups at rest, in play and out of
+// sight, and, for the game, delivered ticks.
+void measurePlay(const QString &program, bool isGame, Figures &figures)
+{
+    constexpr double share = 1.0 / kPlaySessions;
+    Session session(program);
+    figures.wakeUpsIdle += session.wakeUpsPerSecond(kRestMs) * share;
+    figures.ticksPerSecond += session.playAndCountTicks(kPlayMs, isGame, &figures, share) * share;
+    figures.peakKiB = std::max(figures.peakKiB, statusValue(QString::number(session.pid()), "VmHWM"));
+    figures.wakeUpsPaused += session.wakeUpsPerSecond(kRestMs) * share;
+    session.click(kResume);
+    session.window("windowunmap --sync");
+    QTest::qWait(100);
+    figures.wakeUpsHidden += session.wakeUpsPerSecond(kRestMs) * share;
+    session.window("windowmap --sync");
+    session.click(kStop);
+    QTest::qWait(100);
+    figures.wakeUpsStopped += session.wakeUpsPerSecond(kRestMs) * share;
+}
+
+// Delivered ticks while two busy processes keep both cores loaded.
+double ticksUnderLoad(const QString &game)
+{
+    std::vector<std::unique_ptr<QProcess>> load;
+    for (int i = 0; i < 2; ++i) {
+        load.push_back(std::make_unique<QProcess>());
+        // Bounded in time even if this bench dies on the way.
+        load.back()->start(QStringLiteral("timeout"), {QStringLiteral("60"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                       QStringLiteral("while :; do :; done")});
+        load.back()->waitForStarted();
+    }
+    double ticks = 0;
+    {
+        Session session(game);
+        ticks = session.playAndCountTicks(kPlayMs, true, nullptr, 0);
+    }
+    for (auto &process : load) {
+        process->terminate(); // timeout passes it on to the loop
+        process->waitForFinished();
+    }
+    return ticks;
 }
 
 // The two programs take turns, so that both see the machine in the same state.
@@ -111,6 +216,8 @@ std::pair<Figures, Figures> measureSideBySide(const QString &game, const QString
         measurePlay(game, true, gameFigures);
         measurePlay(floor, false, floorFigures);
     }
+    for (int i = 0; i < kPlaySessions; ++i)
+        gameFigures.ticksPerSecondLoaded += ticksUnderLoad(game) / kPlaySessions;
     return {gameFigures, floorFigures};
 }
 
@@ -155,9 +262,19 @@ int main(int argc, char **argv)
     std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------", "------------",
                 "---------", "----------------", "------");
     const double requested = 1000.0 / 3;
-    row("ticks/s delivered (floor: asked)", game.ticksPerSecond, requested, ">= 0.97x", game.ticksPerSecond >= 0.97 * requested);
-    row("CPU ms in 5 s of play", game.cpuSecondsInPlay * 1000, floor.cpuSecondsInPlay * 1000, "<= 0.6x",
-        game.cpuSecondsInPlay <= 0.6 * floor.cpuSecondsInPlay);
+    row("ticks/s delivered (floor: asked)", game.ticksPerSecond, requested, ">= 0.995x",
+        game.ticksPerSecond >= 0.995 * requested);
+    row("ticks/s, both cores busy (asked)", game.ticksPerSecondLoaded, requested, ">= 0.99x",
+        game.ticksPerSecondLoaded >= 0.99 * requested);
+    row("wake-ups/s playing, all threads", game.wakeUpsPlaying, floor.wakeUpsPlaying, "<= 150",
+        game.wakeUpsPlaying <= 150);
+    row("wake-ups/s playing, window unmapped", game.wakeUpsHidden, floor.wakeUpsHidden, "<= 1",
+        game.wakeUpsHidden <= 1);
+    row("wake-ups/s paused", game.wakeUpsPaused, floor.wakeUpsPaused, "<= 1", game.wakeUpsPaused <= 1);
+    row("wake-ups/s stopped", game.wakeUpsStopped, floor.wakeUpsStopped, "<= 1", game.wakeUpsStopped <= 1);
+    row("wake-ups/s idle at launch", game.wakeUpsIdle, floor.wakeUpsIdle, "<= 1", game.wakeUpsIdle <= 1);
+    row("CPU ms in 5 s of play", game.cpuSecondsInPlay * 1000, floor.cpuSecondsInPlay * 1000, "<= 0.2x",
+        game.cpuSecondsInPlay <= 0.2 * floor.cpuSecondsInPlay);
     row("start-up ms, exec to window shown", game.startupMs, floor.startupMs, "<= 1.15x",
         game.startupMs <= 1.15 * floor.startupMs);
     row("peak resident memory KiB", game.peakKiB, floor.peakKiB, "<= 1.05x", game.peakKiB <= 1.05 * floor.peakKiB);

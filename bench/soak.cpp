@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 1000; ++i) // warm up: fonts, caches
         game.tick(canvas);
     Surface spare(canvas.Width(), canvas.Height()); // for timing slow ticks again
-    const double startKiB = statusKiB(QStringLiteral("self"), "VmRSS");
+    const double startKiB = statusValue(QStringLiteral("self"), "VmRSS");
 
     // A tick's own cost is the CPU time its thread spends in it. On a shared
     // machine even that can include a few milliseconds the system spent
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
             slowestAt = tick;
         }
     }
-    const double endKiB = statusKiB(QStringLiteral("self"), "VmRSS");
+    const double endKiB = statusValue(QStringLiteral("self"), "VmRSS");
     const double growthKiB = endKiB - startKiB;
     std::printf("ticks: %lld, half of the games near the 32-bit limits\n", ticks);
     std::printf("resident memory: %.0f KiB at the start, %.0f KiB at the end, growth %.0f KiB (target < 1024): %s\n",

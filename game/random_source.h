@@ -12,7 +12,13 @@ public:
 
     // An integer in 0 ... n - 1: the upper 32 bits of the 64-bit product of
     // one 32-bit output and n. Returns 0, drawing nothing, when n <= 0.
-    std::int32_t Random(std::int32_t n);
+    std::int32_t Random(std::int32_t n)
+    {
+        if (n <= 0)
+            return 0;
+        const std::uint64_t product = std::uint64_t{generator_()} * static_cast<std::uint64_t>(n);
+        return static_cast<std::int32_t>(product >> 32);
+    }
 
     // Reseeds from the 32-bit millisecond count of the system's uptime.
     void Randomize() { seed(uptimeMilliseconds()); }

@@ -24,6 +24,13 @@ int main(int argc, char **argv)
     // still opens where the game puts it. The player's own choice stands.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Through shared memory, Qt's X11 backing store waits for the server
+    // before it paints pixels it handed over the frame before: a round trip,
+    // and two more wake-ups, on every frame. The play area repaints only the
+    // few pixels that differ from the last frame, which cost less sent over
+    // the connection. The player's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     TForm1 Form1;
     Form1.show();

@@ -2,6 +2,7 @@
 
 #include "surface.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -11,8 +12,11 @@
 // surface is created by its first use, with the control's size; until then
 // the control paints nothing and the window's background shows through.
 //
-// Before every paint the control lets its owner bring the surface up to date
-// (beforePaint), so that a paint always shows the game as it stands now.
+// present() hands the surface's picture to the screen: the control keeps the
+// picture it last handed over and repaints only the pixels that differ from
+// it, since from one frame to the next little but the ball and the paddle
+// changes. Before every paint the control lets its owner bring the surface up
+// to date (beforePaint), so that a paint always shows the game as it stands.
 class PictureControl : public QWidget
 {
 public:
@@ -21,16 +25,21 @@ public:
     bool hasSurface() const { return surface_.has_value(); }
     // The surface, created on first use.
     Surface &canvas();
-    // Shows the surface's picture at the next paint; a paint under way shows it already.
+    // Shows the surface's current picture at the next paint.
     void present();
-    // Runs at the start of every paint, and may draw on the surface.
+    // Runs at the start of every paint, and may draw and present.
     void setBeforePaint(std::function<void()> beforePaint) { beforePaint_ = std::move(beforePaint); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The device pixels in which the surface differs from the shown picture,
+    // copied over into it; in the control's own coordinates.
+    QRegion takeChanges();
+
     std::optional<Surface> surface_;
+    QImage shown_; // the picture the screen holds or is about to, in device pixels
     std::function<void()> beforePaint_;
     bool painting_ = false;
 };

@@ -105,7 +105,7 @@ void TForm1::createControls()
             (this->*handler)();
         });
     Image1->setBeforePaint([this] { runDueTicks(); });
-    connect(Timer1, &PlayTimer::frameDue, Image1, qOverload<>(&QWidget::update));
+    connect(Timer1, &PlayTimer::frameDue, this, &TForm1::runDueTicks);
 
     // One key handler shared by Button2 ... Button8; Stop has none.
     for (QPushButton *button : {Button2, Button3, Button4, Button5, Button6, Button7, Button8})

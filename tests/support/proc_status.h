@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QString>
 
-// A memory figure of a process from /proc/<pid>/status, in KiB: "VmRSS" for
-// its resident memory now, "VmHWM" for its peak. 0 where it cannot be read.
-inline double statusKiB(const QString &pid, const char *field)
+// A figure of a process from /proc/<pid>/status: "VmRSS" for its resident
+// memory now and "VmHWM" for its peak, in KiB, "voluntary_ctxt_switches" for
+// its thread's wake-ups so far. 0 where it cannot be read.
+inline double statusValue(const QString &pid, const char *field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
