@@ -53,10 +53,10 @@ int64_t deviceEdge(int64_t logical, double scale)
 class Raster
 {
 public:
-    Raster(QImage &image, double scale, int64_t logicalHeight)
+    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
         : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
           stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
-          scale_(scale), logicalHeight_(logicalHeight)
+          scale_(scale), logicalHeight_(logicalHeight), written_(written)
     {
     }
 
@@ -81,8 +81,10 @@ public:
     {
         first = std::max<int64_t>(first, 0);
         last = std::min<int64_t>(last, width_ - 1);
-        if (first <= last)
+        if (first <= last) {
             fillPixels(row(y) + first, last - first + 1, pixel);
+            written_.add(QRect(QPoint(int(first), int(y)), QPoint(int(last), int(y))));
+        }
     }
 
     void fillBox(const Box &box, QRgb pixel) const
@@ -94,6 +96,7 @@ public:
         const int64_t top = firstRow(box.top), last = lastRow(box.bottom - 1);
         if (top > last)
             return;
+        written_.add(QRect(int(first), int(top), int(count), int(last - top + 1)));
         if (count == width_ && stride_ == width_) { // whole rows lie end to end: one run
             fillPixels(row(top), count * (last - top + 1), pixel);
             return;
@@ -116,6 +119,7 @@ private:
     int64_t height_;
     double scale_;
     int64_t logicalHeight_;
+    WrittenBoxes &written_;
 };
 
 // How far the pen reaches outwards and inwards of the one-pixel line it is
@@ -161,6 +165,30 @@ void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QR
 
 } // namespace
 
+void WrittenBoxes::add(const QRect &box)
+{
+    // Boxes written one after another, such as the rows of a circle, grow
+    // the last box while that adds little area; the bands of a frame stay apart.
+    if (!boxes_.empty()) {
+        QRect &last = boxes_.back();
+        const QRect joined = last | box;
+        const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
+        if (area(joined) <= (area(last) + area(box)) * 3 / 2 + 64) {
+            last = joined;
+            return;
+        }
+    }
+    boxes_.push_back(box);
+    // Many scattered boxes tell little more than their bounds.
+    constexpr std::size_t kMostBoxes = 64;
+    if (boxes_.size() > kMostBoxes) {
+        QRect all;
+        for (const QRect &b : boxes_)
+            all |= b;
+        boxes_.assign(1, all);
+    }
+}
+
 namespace {
 double saneScale(double scale)
 {
@@ -175,6 +203,7 @@ Surface::Surface(std::int32_t width, std::int32_t height, double scale)
     image_.setDevicePixelRatio(scale_);
     image_.fill(toPixel(brush_.colour));
     uniformPixel_ = toPixel(brush_.colour);
+    written_ = WrittenBoxes(*uniformPixel_);
 }
 
 Colour Surface::pixel(int x, int y) const
@@ -187,7 +216,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_);
+    const Raster raster(image_, scale_, height_, written_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = uniformPixel_ == brushPixel;
@@ -238,7 +267,7 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     if (box.empty())
         return;
     uniformPixel_.reset();
-    const Raster raster(image_, scale_, height_);
+    const Raster raster(image_, scale_, height_, written_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
@@ -252,18 +281,28 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     if (box.empty())
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
-    Raster(image_, scale_, height_).fillLogicalBox(box, brushPixel);
+    const Raster raster(image_, scale_, height_, written_);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
-    if (coversAll)
+    if (coversAll && brushPixel == written_.background()) {
+        // Every pixel but the written ones holds this colour already.
+        const std::vector<QRect> written = written_.boxes();
+        for (const QRect &w : written)
+            raster.fillBox({w.left(), w.top(), int64_t(w.right()) + 1, int64_t(w.bottom()) + 1}, brushPixel);
+    } else {
+        raster.fillLogicalBox(box, brushPixel);
+    }
+    if (coversAll) {
         uniformPixel_ = brushPixel;
-    else
+        written_ = WrittenBoxes(brushPixel);
+    } else {
         uniformPixel_.reset();
+    }
 }
 
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
     const TextStamp &stamp = stampFor(text);
-    const Raster raster(image_, scale_, height_);
+    const Raster raster(image_, scale_, height_, written_);
     const int64_t left = raster.device(x), top = raster.device(y);
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)
@@ -281,6 +320,7 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
     const int64_t firstX = std::max<int64_t>(left, 0);
     const int64_t lastX = std::min<int64_t>(left + stamp.width(), raster.width()) - 1;
     const int64_t lastRow = raster.lastRow(top + stamp.height() - 1);
+    written_.add(QRect(QPoint(int(firstX), int(raster.firstRow(top))), QPoint(int(lastX), int(lastRow))));
     for (int64_t row = raster.firstRow(top); row <= lastRow; ++row) {
         const uchar *coverage = stamp.coverageRow(int(row - top));
         QRgb *out = raster.row(row);

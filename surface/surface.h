@@ -5,10 +5,28 @@
 #include "text_stamp.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+// What the raster holds, told cheaply: one colour all over (the background),
+// except within the boxes written since it was filled with it, in device pixels.
+class WrittenBoxes
+{
+public:
+    explicit WrittenBoxes(QRgb background = 0) : background_(background) {}
+
+    QRgb background() const { return background_; }
+    const std::vector<QRect> &boxes() const { return boxes_; }
+    void add(const QRect &box);
+
+private:
+    QRgb background_;
+    std::vector<QRect> boxes_;
+};
 
 // Line and fill styles are always solid in this game, so neither the pen nor
 // the brush carries one.
@@ -69,6 +87,8 @@ public:
     const QImage &image() const { return image_; }
     // The colour at the top-left of logical pixel (x, y).
     Colour pixel(int x, int y) const;
+    // Where the raster may differ from its last whole fill.
+    const WrittenBoxes &written() const { return written_; }
 
 private:
     const TextStamp &stampFor(const QString &text);
@@ -84,4 +104,5 @@ private:
     // The colour of every pixel while the whole raster holds one colour.
     std::optional<QRgb> uniformPixel_;
     EllipseShapes ellipseShapes_;
+    WrittenBoxes written_;
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <random>
 
 namespace {
@@ -167,6 +169,44 @@ TEST_F(Frame, DependsOnlyOnTheStateAndTheDraws)
     other.tick(noisy);
     EXPECT_EQ(noisy.image(), clean);
     EXPECT_EQ(other.state(), s);
+}
+
+// The screen is updated only where the surface says it wrote: everywhere
+// else a frame must hold its background, whatever the state and the scale.
+TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
+{
+    const struct
+    {
+        GameState state;
+        bool wallsCoverAll;
+    } cases[] = {
+        {{100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180}, false},
+        {{-30, 280, 1, 1, 123456, -8, 0, 330, -20, 390, 40}, false},
+        {{20, 20, -1, 1, 7, 200, 170, 0, 0, 60, 60}, true},
+        {{INT_MAX - 20, INT_MIN + 3, 1, -1, INT_MIN, INT_MAX - 1, INT_MIN + 1, INT_MIN, INT_MAX - 59, INT_MAX, INT_MIN + 60},
+         true},
+    };
+    for (const double scale : {1.0, 1.5, 2.0})
+        for (const auto &[state, wallsCoverAll] : cases) {
+            RandomSource random;
+            Game game(random);
+            Surface canvas(kWidth, kHeight, scale);
+            game.state() = state;
+            game.tick(canvas);
+            const QImage &image = canvas.image();
+            const WrittenBoxes &written = canvas.written();
+            int outside = 0, wrong = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
+                                                    [&](const QRect &box) { return box.contains(x, y); });
+                    outside += !inABox;
+                    wrong += !inABox && image.pixel(x, y) != written.background();
+                }
+            EXPECT_EQ(wrong, 0) << "scale " << scale << ", score " << state.S;
+            if (!wallsCoverAll)
+                EXPECT_GT(outside, image.width() * image.height() / 2) << "the boxes should leave most of the field out";
+        }
 }
 
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 
 Q_DECLARE_METATYPE(GameState)
 
@@ -500,6 +501,25 @@ private slots:
         PerfectPlay perfect;
         perfect.ticks(33);
         QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
+    }
+
+    void theScreenHoldsEveryFrameWhole()
+    {
+        // Only the pixels that change are repainted: after any mix of play,
+        // commands, Stop and Resume the screen must still equal the surface.
+        useTestClock();
+        std::mt19937 pick(5);
+        const char *controls[] = {"Button1", "Button2", "Button4", "Button5", "Button6", "Button7",
+                                  "Button8", "Arrow1",  "Arrow2",  "Arrow3",  "Arrow4"};
+        click("Button2");
+        for (int step = 0; step < 150; ++step) {
+            advance(double(pick() % 40));
+            if (pick() % 3 == 0)
+                click(controls[pick() % std::size(controls)]);
+            emit timer()->frameDue(); // as once a refresh: the ticks due, then what changed is repainted
+            QCoreApplication::processEvents();
+            QCOMPARE(screenPlayArea(), surface());
+        }
     }
 
     void outOfSightNothingWakesAndShownAgainThePlayHasGoneOn()

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -58,25 +59,56 @@ Surface &PictureControl::canvas()
 QRegion PictureControl::takeChanges()
 {
     const QImage &now = surface_->image();
-    if (shown_.size() != now.size()) {
+    const WrittenBoxes &written = surface_->written();
+    const int width = now.width(), height = now.height();
+    // Where the two pictures may differ: everywhere, or, when both are one
+    // background with boxes drawn over it, within the boxes of either.
+    if (shown_.size() != now.size()) { // nothing shown yet
         shown_ = now.copy();
+        shownWritten_ = written;
         return rect();
     }
+    std::vector<QRect> candidates;
+    if (written.background() != shownWritten_.background()) {
+        candidates.assign(1, shown_.rect());
+    } else {
+        candidates = shownWritten_.boxes();
+        for (const QRect &box : written.boxes()) // a frame's border is the same every time
+            if (std::find(candidates.begin(), candidates.end(), box) == candidates.end())
+                candidates.push_back(box);
+    }
+    shownWritten_ = written;
+
+    // The changed columns of every row, copied over into the shown picture.
+    const auto *nowBits = reinterpret_cast<const QRgb *>(now.constBits());
+    auto *shownBits = reinterpret_cast<QRgb *>(shown_.bits());
+    const qsizetype stride = now.bytesPerLine() / qsizetype(sizeof(QRgb));
+    std::vector<int> firstChanged(std::size_t(height), width), lastChanged(std::size_t(height), -1);
+    for (const QRect &candidate : candidates) {
+        const QRect box = candidate & shown_.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QRgb *from = nowBits + y * stride + box.left();
+            QRgb *to = shownBits + y * stride + box.left();
+            if (std::memcmp(from, to, std::size_t(box.width()) * sizeof(QRgb)) == 0)
+                continue;
+            const auto [first, last] = changedSpan(from, to, box.width());
+            std::memcpy(to + first, from + first, std::size_t(last - first + 1) * sizeof(QRgb));
+            firstChanged[y] = std::min(firstChanged[y], box.left() + first);
+            lastChanged[y] = std::max(lastChanged[y], box.left() + last);
+        }
+    }
+
     // Changed rows next to each other make one box, as wide as all their
     // changes: a few boxes a frame, for the ball, the paddle and the score.
     std::vector<QRect> boxes;
-    const int width = now.width();
-    for (int y = 0; y < now.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(now.constScanLine(y));
-        auto *to = reinterpret_cast<QRgb *>(shown_.scanLine(y));
-        if (std::memcmp(from, to, std::size_t(width) * sizeof(QRgb)) == 0)
+    for (int y = 0; y < height; ++y) {
+        if (lastChanged[y] < 0)
             continue;
-        const auto [first, last] = changedSpan(from, to, width);
-        std::memcpy(to + first, from + first, std::size_t(last - first + 1) * sizeof(QRgb));
+        const QRect row(QPoint(firstChanged[y], y), QPoint(lastChanged[y], y));
         if (!boxes.empty() && boxes.back().bottom() == y - 1)
-            boxes.back() |= QRect(QPoint(first, y), QPoint(last, y));
+            boxes.back() |= row;
         else
-            boxes.emplace_back(QPoint(first, y), QPoint(last, y));
+            boxes.push_back(row);
     }
     QRegion changes;
     const double scale = now.devicePixelRatio();

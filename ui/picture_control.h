@@ -40,6 +40,7 @@ private:
 
     std::optional<Surface> surface_;
     QImage shown_; // the picture the screen holds or is about to, in device pixels
+    WrittenBoxes shownWritten_; // where shown_ differs from its background
     std::function<void()> beforePaint_;
     bool painting_ = false;
 };
