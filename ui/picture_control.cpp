@@ -125,7 +125,7 @@ void PictureControl::present()
     if (changes.isEmpty())
         return;
     if (!painting_)
-        update(changes);
+        repaint(changes); // now: a frame that waits for the next loop pass is a frame late
     else // the paint under way may cover less than what changed
         QTimer::singleShot(0, this, [this, changes] { update(changes); });
 }
