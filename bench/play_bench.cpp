@@ -82,6 +82,8 @@ double measureStartup(const QString &program)
     clock.start();
     x.game().setProcessEnvironment(x.environment());
     x.game().start(program, QStringList());
+    if (!x.game().waitForStarted(5000))
+        qFatal("could not start %s", qPrintable(program));
     while (clock.elapsed() < 20000) {
         const auto found = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                              QStringLiteral("--name"), QStringLiteral("^Form1$")});

@@ -171,10 +171,12 @@ void WrittenBoxes::add(const QRect &box)
     // the last box while that adds little area; the bands of a frame stay apart.
     if (!boxes_.empty()) {
         QRect &last = boxes_.back();
-        const QRect joined = last | box;
-        const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
-        if (area(joined) <= (area(last) + area(box)) * 3 / 2 + 64) {
-            last = joined;
+        const int left = std::min(last.left(), box.left()), right = std::max(last.right(), box.right());
+        const int top = std::min(last.top(), box.top()), bottom = std::max(last.bottom(), box.bottom());
+        const auto area = [](std::int64_t width, std::int64_t height) { return width * height; };
+        const std::int64_t joined = area(right - left + 1, bottom - top + 1);
+        if (joined <= (area(last.width(), last.height()) + area(box.width(), box.height())) * 3 / 2 + 64) {
+            last.setCoords(left, top, right, bottom);
             return;
         }
     }
