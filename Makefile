@@ -1,45 +1,74 @@
 # Set-up and everyday commands; CMake does the real work.
+#
+# make, make run and make install build and install the game alone, with only
+# what it needs; make test, bench, package, test-sanitize and fuzz add the
+# tools that testing and packaging take.
 BUILD_DIR := build/release
+GAME_DIR := build/game
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOAK_TICKS ?= 10000000
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build deps configure test run bench package test-sanitize fuzz soak clean
+.PHONY: all build deps test-deps configure configure-tests build-tests test run install uninstall \
+	bench package test-sanitize fuzz soak clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps --test
+
+# The game alone: no tests, no benchmarks.
 configure: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset game -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 
 build: configure
-	@cmake --build --preset release --parallel $(JOBS)
-
-test: build
-	@ctest --preset release --parallel $(JOBS)
+	@cmake --build --preset game --parallel $(JOBS)
 
 run: build
-	@$(BUILD_DIR)/paddleball
+	@$(GAME_DIR)/paddleball
 
-bench: build
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(GAME_DIR) --prefix "$(PREFIX)"
+
+# Removes what the last make install put in place, as CMake recorded it.
+uninstall:
+	@test -f $(GAME_DIR)/install_manifest.txt || { echo "uninstall: nothing was installed from $(GAME_DIR)" >&2; exit 1; }
+	@while IFS= read -r file; do \
+		if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then rm -f -- "$(DESTDIR)$$file" && echo "-- Removed: $(DESTDIR)$$file"; fi; \
+	done < $(GAME_DIR)/install_manifest.txt
+
+# Everything, with the tests and benchmarks.
+configure-tests: test-deps
+	@cmake --preset release >/dev/null
+
+build-tests: configure-tests
+	@cmake --build --preset release --parallel $(JOBS)
+
+test: build-tests
+	@ctest --preset release --parallel $(JOBS)
+
+bench: build-tests
 	@$(BUILD_DIR)/bench/core_bench
 	@$(BUILD_DIR)/bench/play_bench
 
 # The Debian package, in build/release/packages.
-package: build
+package: build-tests
 	@cd $(BUILD_DIR) && cpack
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: test-deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize --parallel $(JOBS)
 	@ctest --preset sanitize --parallel $(JOBS)
 
 # Fuzzes the game core for FUZZ_SECONDS, from the committed seeds and what
 # earlier runs found (kept in build/fuzz/corpus).
-fuzz: deps
+fuzz: test-deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz --parallel $(JOBS)
 	@mkdir -p build/fuzz/corpus
@@ -47,7 +76,7 @@ fuzz: deps
 		build/fuzz/corpus fuzz/corpus
 
 # Long play through the game library: memory growth and the slowest tick.
-soak: build
+soak: build-tests
 	@$(BUILD_DIR)/bench/soak $(SOAK_TICKS)
 
 clean:

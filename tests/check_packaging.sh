@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The desktop files validate, a staged install holds exactly the game's files,
-# and the Debian package carries the right control fields and a stripped binary.
+# the Debian package holds the same files with the right control fields and a
+# stripped binary, and lintian finds nothing in it but the placeholder
+# maintainer's address.
 # Arguments: the source folder and the build folder.
 set -u
 source_dir=$1
@@ -17,10 +19,12 @@ appstreamcli validate --no-net "$source_dir/packaging/$id.metainfo.xml" >"$work/
   || fail "appstreamcli validate: $(cat "$work/appstream.log")"
 
 DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr >/dev/null || fail "cmake --install"
-expected="/usr/bin/paddleball
+expected="/usr/games/paddleball
 /usr/share/applications/$id.desktop
+/usr/share/doc/paddleball/changelog.gz
 /usr/share/doc/paddleball/copyright
 /usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/man/man6/paddleball.6.gz
 /usr/share/metainfo/$id.metainfo.xml"
 staged=$(cd "$work/stage" && find . -type f -o -type l | sed 's|^\.||' | sort)
 [ "$staged" = "$expected" ] || fail "staged install holds:
@@ -36,14 +40,26 @@ else
   field() { dpkg-deb -f "$deb" "$1"; }
   [ "$(field Package)" = paddleball ] || fail "Package: $(field Package)"
   [ "$(field Section)" = games ] || fail "Section: $(field Section)"
-  for dependency in qt6-qpa-plugins libqt6widgets6 libqt6gui6 libc6; do
+  [ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
+  packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\.||' | sort)
+  [ "$packaged" = "$expected" ] || fail "the package holds:
+$packaged
+expected:
+$expected"
+  for dependency in qt6-qpa-plugins libqt6svg6 libqt6widgets6 libqt6gui6 libc6; do
     grep -q "$dependency" <<<"$(field Depends)" || fail "Depends lacks $dependency: $(field Depends)"
   done
   description=$(field Description)
   [ "$(wc -l <<<"$description")" -ge 3 ] || fail "Description needs a summary and a long text: $description"
   dpkg-deb -x "$deb" "$work/unpacked"
   [ -s "$work/unpacked/usr/share/doc/paddleball/copyright" ] || fail "no copyright file"
-  file "$work/unpacked/usr/bin/paddleball" | grep -q ', stripped' || fail "binary not stripped: $(file "$work/unpacked/usr/bin/paddleball")"
+  file "$work/unpacked/usr/games/paddleball" | grep -q ', stripped' || fail "binary not stripped: $(file "$work/unpacked/usr/games/paddleball")"
+  grep -q '^License: Expat' "$work/unpacked/usr/share/doc/paddleball/copyright" || fail "copyright names no Expat licence"
+  # With the placeholder maintainer, its address is all that lintian may
+  # report: in the control file and in the changelog that it signs.
+  allowed='^E: paddleball: bogus-mail-host(-in-debian-changelog)? '
+  tags=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EWIPX]: ' | grep -Ev "$allowed" || true)
+  [ -z "$tags" ] || fail "lintian: $tags"
 fi
 [ $failed -eq 0 ] && echo "packaging: all checks passed"
 exit $failed

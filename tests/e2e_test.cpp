@@ -5,6 +5,7 @@
 #include "frame_replay.h"
 #include "x_session.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -42,6 +43,18 @@ std::optional<QPoint> findPaddle(const QImage &area)
             if (isOutline(x, y))
                 return QPoint(x, y);
     return std::nullopt;
+}
+
+// Pixels outside the paddle in the paddle's colour, which the ball's innermost
+// ring shares: a drawn ball shows some.
+int ballPixels(const QImage &area, QPoint paddle)
+{
+    const QRgb ballColour = area.pixel(paddle + QPoint(1, 1));
+    int count = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            count += !QRect(paddle, QSize(60, 60)).contains(x, y) && area.pixel(x, y) == ballColour;
+    return count;
 }
 
 } // namespace
@@ -200,12 +213,7 @@ private slots:
         QVERIFY(x->click(kPause));
         const QImage area = x->steadyPlayArea();
         QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 120)));
-        const QRgb ballColour = area.pixel(151, 121); // the paddle's, as the innermost ring's
-        int ballPixels = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x0 = 0; x0 < 360; ++x0)
-                ballPixels += !QRect(150, 120, 60, 60).contains(x0, y) && area.pixel(x0, y) == ballColour;
-        QVERIFY2(ballPixels >= 20, "no ball in the new game");
+        QVERIFY2(ballPixels(area, QPoint(150, 120)) >= 20, "no ball in the new game");
         QCOMPARE(area.pixel(1, 1), kBlackPixel);
         QCOMPARE(area.pixel(4, 150), kWhitePixel);
 
@@ -240,6 +248,47 @@ private slots:
                 unevenBlocks += area.pixel(x0 + 1, y) != p || area.pixel(x0, y + 1) != p || area.pixel(x0 + 1, y + 1) != p;
             }
         QVERIFY2(unevenBlocks > 40, qPrintable(QString::number(unevenBlocks)));
+    }
+
+    void aKeyboardAloneStartsSteersPausesAndQuits()
+    {
+        // No click: the window gets the keyboard as a window manager gives it.
+        QVERIFY(x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                   QStringLiteral("^Form1$"), QStringLiteral("windowfocus"),
+                                                   QStringLiteral("--sync")}));
+        for (const char *key : {"space", "w", "Tab", "space"}) // Re/Start, up, on to Pause, Pause
+            QVERIFY(x->key(QString::fromLatin1(key)));
+        const QImage area = x->steadyPlayArea();
+        QVERIFY2(!area.isNull(), "the game did not pause");
+        QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 105)));
+        QVERIFY2(ballPixels(area, QPoint(150, 105)) >= 20, "no ball: no game was started from the keyboard");
+        QVERIFY(x->key(QStringLiteral("Escape")));
+        QVERIFY(x->game().state() == QProcess::NotRunning || x->game().waitForFinished(5000));
+        QCOMPARE(x->game().exitCode(), 0);
+    }
+
+    void theDesktopRecognisesTheWindow()
+    {
+        const auto window = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                               QStringLiteral("^Form1$")});
+        QVERIFY(window);
+        const QString id = QString::fromLatin1(window->trimmed().split('\n').value(0));
+        const auto wmClass = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
+        QVERIFY(wmClass);
+        // The class is what the .desktop entry says the window will carry.
+        QFile entry(QStringLiteral(PADDLEBALL_SOURCE_DIR "/packaging/org.paddleball.Paddleball.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QString startupClass;
+        for (const QByteArray &line : entry.readAll().split('\n'))
+            if (line.startsWith("StartupWMClass="))
+                startupClass = QString::fromUtf8(line.mid(15));
+        QVERIFY(!startupClass.isEmpty());
+        QVERIFY2(wmClass->trimmed().endsWith(QStringLiteral(", \"%1\"").arg(startupClass).toUtf8()), wmClass->constData());
+        // An icon of the game's own, in several sizes for the task switcher.
+        const auto icon = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
+                                                           QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+        QVERIFY(icon);
+        QVERIFY2(icon->startsWith("_NET_WM_ICON = ") && icon->count(',') > 256, icon->left(200).constData());
     }
 
     void escapeEndsTheGameWithStatusZero()

@@ -180,6 +180,37 @@ private slots:
         }
     }
 
+    void reStartHoldsTheFocusWhenTheWindowFirstShows()
+    {
+        QCOMPARE(form->focusWidget(), control("Button2"));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Space);
+        QVERIFY(timer()->enabled());
+        QCOMPARE(state().RECTX, 150); // a new game
+        QVERIFY(!form->windowIcon().isNull());
+        QVERIFY(!form->windowIcon().pixmap(32).isNull()); // the SVG renders
+    }
+
+    void assistiveTechnologySeesAFrameAndThePlayAreasScore()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+        QAccessibleInterface *playArea = QAccessible::queryAccessibleInterface(control("Image1"));
+        QCOMPARE(playArea->role(), QAccessible::Animation);
+        QCOMPARE(playArea->text(QAccessible::Description), QString()); // no game drawn yet
+
+        useTestClock();
+        click("Button2");
+        advance(60); // ticks without points
+        control("Image1")->repaint();
+        QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 0"));
+        form->game().state().S = 12;
+        advance(3);
+        control("Image1")->repaint();
+        QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 12"));
+        // How often it is announced, through AT-SPI, the end-to-end tests count.
+    }
+
     void tabVisitsThePushButtonsInOrder()
     {
         const char *order[] = {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"};

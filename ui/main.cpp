@@ -32,6 +32,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its .desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(TForm1::kAppId));
     TForm1 Form1;
     Form1.show();
     return app.exec();

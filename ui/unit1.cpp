@@ -1,12 +1,15 @@
 #include "unit1.h"
 
+#include "accessibility.h"
 #include "key_codes.h"
 #include "picture_control.h"
 #include "play_timer.h"
 #include "surface.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -53,11 +56,16 @@ QToolButton *makeArrow(QWidget *parent, const char *name, Qt::ArrowType directio
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiApplication::platformName()))
 {
+    installGameAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/%1.svg").arg(QLatin1String(kAppId))));
     resize(kClientWidth, kClientHeight);
     move(kLeft, kTop);
     createControls();
+    // Keyboard first: Space starts a game, W, A, S, D steer and Esc quits
+    // before anything has been clicked.
+    Button2->setFocus();
 }
 
 // The controls in their creation order; positions are fixed and no layout
@@ -233,4 +241,17 @@ void TForm1::Timer1Timer()
 {
     game_.tick(Image1->canvas());
     Image1->present();
+    describeScore();
+}
+
+void TForm1::describeScore()
+{
+    const std::int32_t score = game_.state().S;
+    if (describedScore_ == score)
+        return;
+    describedScore_ = score;
+    Image1->setAccessibleDescription(QStringLiteral("Score: ") + QString::number(score));
+    // Tells assistive technology, which may announce it.
+    QAccessibleEvent changed(Image1, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }

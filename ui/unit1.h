@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
 class PictureControl;
 class PlayTimer;
 class QPushButton;
@@ -22,6 +25,8 @@ public:
     static constexpr int kTop = 162;
     static constexpr int kClientWidth = 477;
     static constexpr int kClientHeight = 435;
+    // The game's id on the desktop: its .desktop entry, icon and metainfo.
+    static constexpr const char *kAppId = "org.paddleball.Paddleball";
 
     explicit TForm1(QWidget *parent = nullptr);
 
@@ -60,6 +65,8 @@ private:
     // Tells Timer1 whether the play area can be seen, so that it asks for
     // frames only then.
     void updateSight();
+    // Tells assistive technology the score shown, when it changes.
+    void describeScore();
 
     const ScanCodes scanCodes_;
     RandomSource random_;
@@ -79,4 +86,6 @@ private:
     QPushButton *Button7 = nullptr;
     QPushButton *Button8 = nullptr;
     PlayTimer *Timer1 = nullptr;
+
+    std::optional<std::int32_t> describedScore_;
 };
