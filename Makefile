@@ -38,7 +38,7 @@ install: build
 # Removes what the last make install put in place, as CMake recorded it.
 uninstall:
 	@test -f $(GAME_DIR)/install_manifest.txt || { echo "uninstall: nothing was installed from $(GAME_DIR)" >&2; exit 1; }
-	@while IFS= read -r file; do \
+	@while IFS= read -r file || [ -n "$$file" ]; do \
 		if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then rm -f -- "$(DESTDIR)$$file" && echo "-- Removed: $(DESTDIR)$$file"; fi; \
 	done < $(GAME_DIR)/install_manifest.txt
 

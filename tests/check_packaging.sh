@@ -58,6 +58,7 @@ $expected"
   # With the placeholder maintainer, its address is all that lintian may
   # report: in the control file and in the changelog that it signs.
   allowed='^E: paddleball: bogus-mail-host(-in-debian-changelog)? '
+  command -v lintian >/dev/null || fail "lintian is not installed"
   tags=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EWIPX]: ' | grep -Ev "$allowed" || true)
   [ -z "$tags" ] || fail "lintian: $tags"
 fi

@@ -6,7 +6,6 @@
 #include "play_timer.h"
 #include "surface.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -250,8 +249,6 @@ void TForm1::describeScore()
     if (describedScore_ == score)
         return;
     describedScore_ = score;
+    // Sends assistive technology the change, which a screen reader may announce.
     Image1->setAccessibleDescription(QStringLiteral("Score: ") + QString::number(score));
-    // Tells assistive technology, which may announce it.
-    QAccessibleEvent changed(Image1, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
 }
