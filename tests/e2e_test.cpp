@@ -5,6 +5,7 @@
 #include "frame_replay.h"
 #include "x_session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -289,6 +293,74 @@ private slots:
                                                            QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
         QVERIFY(icon);
         QVERIFY2(icon->startsWith("_NET_WM_ICON = ") && icon->count(',') > 256, icon->left(200).constData());
+    }
+
+    void withoutAPlatformTheProgramSaysWhyInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a display without an X server") << ":987" << "" << "" << "cannot open the display ':987'";
+        // Without the Wayland plugin (qt6-wayland) here, or without a compositor where it is installed.
+        QTest::newRow("Wayland only") << "" << "wayland-none" << "" << "Wayland";
+        QTest::newRow("an unknown platform") << "" << "" << "nosuch" << "no platform 'nosuch'";
+    }
+    void withoutAPlatformTheProgramSaysWhyInOneLine()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QString, platform);
+        QFETCH(QString, said);
+        QTemporaryDir workDir; // where a core file would land
+        QProcess program;
+        QProcessEnvironment env = x->environment();
+        for (const auto &[name, value] : {std::pair{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}, {"QT_QPA_PLATFORM", platform}})
+            value.isEmpty() ? env.remove(QString::fromLatin1(name)) : env.insert(QString::fromLatin1(name), value);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(workDir.path());
+        program.start(QStringLiteral(PADDLEBALL_PATH), QStringList());
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no signal, no abort
+        QCOMPARE(program.exitCode(), 1);
+        const QString message = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(message.count(QLatin1Char('\n')), 1);
+        QVERIFY2(message.startsWith(QLatin1String("paddleball: ")) && message.contains(said), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("einstall")), qPrintable(message));
+        QVERIFY(QDir(workDir.path()).entryList(QDir::Files).isEmpty());
+        if (platform == QLatin1String("nosuch"))
+            QVERIFY2(message.contains(QLatin1String("xcb")), qPrintable(message)); // the platforms that exist
+    }
+
+    void losingTheDisplayDuringPlayEndsWithOneLine()
+    {
+        QVERIFY(x->click(kRestart));
+        QTest::qWait(200);
+        x->stopServer();
+        QVERIFY(x->game().waitForFinished(10000));
+        QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(x->game().exitCode(), 1);
+        const QString message = QString::fromLocal8Bit(x->game().readAllStandardError());
+        QCOMPARE(message, QStringLiteral("paddleball: the connection to the display was lost; the game has ended\n"));
+    }
+
+    void terminationSignalsEndTheGameAtOnceAndQuietly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalsEndTheGameAtOnceAndQuietly()
+    {
+        QFETCH(int, signal);
+        QVERIFY(x->click(kRestart));
+        QTest::qWait(100);
+        QCOMPARE(::kill(pid_t(x->game().processId()), signal), 0);
+        QVERIFY(x->game().waitForFinished(5000));
+        QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(x->game().exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
     }
 
     void escapeEndsTheGameWithStatusZero()

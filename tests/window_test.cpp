@@ -2,12 +2,14 @@
 #include "headless.h"
 #include "key_codes.h"
 #include "picture_control.h"
+#include "platform_choice.h"
 #include "play_timer.h"
 #include "unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +25,20 @@
 Q_DECLARE_METATYPE(GameState)
 
 namespace {
+// A machine's desktops as a table row describes them.
+struct FakeDesktop : DesktopProbe
+{
+    QMap<QString, QString> variables;
+    bool xAnswers = false;
+    bool waylandAnswers = false;
+    QStringList installed;
+
+    QString variable(const char *name) const override { return variables.value(QString::fromLatin1(name)); }
+    bool xServerAnswers(const QString &) const override { return xAnswers; }
+    bool waylandCompositorAnswers(const QString &) const override { return waylandAnswers; }
+    QStringList platforms() const override { return installed; }
+};
+
 // The first game after launch as a perfect 3 ms timer plays it: Re/Start,
 // then ticks one after another, the last of them drawn.
 struct PerfectPlay
@@ -568,6 +584,68 @@ private slots:
         perfect.ticks(1'200'000);
         QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
         QCOMPARE(state(), perfect.game.state());
+    }
+
+    void thePlatformIsChosenBeforeTheToolkitStarts_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("xAnswers");
+        QTest::addColumn<bool>("waylandAnswers");
+        QTest::addColumn<bool>("waylandInstalled");
+        QTest::addColumn<QString>("chosen");  // empty: none can start
+        QTest::addColumn<QString>("problem"); // a part of the one line said then
+        const auto row = [](const char *name, const char *display, const char *wayland, const char *platform, bool x,
+                            bool w, bool waylandInstalled, const char *chosen, const char *problem = "") {
+            QTest::newRow(name) << QString::fromLatin1(display) << QString::fromLatin1(wayland)
+                                << QString::fromLatin1(platform) << x << w << waylandInstalled
+                                << QString::fromLatin1(chosen) << QString::fromLatin1(problem);
+        };
+        row("nothing set", "", "", "", false, false, true, "", "needs a graphical desktop");
+        row("X11", ":0", "", "", true, false, false, "xcb");
+        row("a stale DISPLAY", ":5", "", "", false, false, true, "", "cannot open the display ':5'");
+        row("XWayland is preferred", ":0", "wayland-0", "", true, true, true, "xcb");
+        row("X11 gone, Wayland there", ":0", "wayland-0", "", false, true, true, "wayland");
+        row("X11 gone, Wayland not installed", ":0", "wayland-0", "", false, true, false, "", "cannot open the display ':0'");
+        row("native Wayland", "", "wayland-0", "", false, true, true, "wayland");
+        row("Wayland without its plugin", "", "wayland-0", "", false, true, false, "", "apt install qt6-wayland");
+        row("Wayland without a compositor", "", "wayland-7", "", false, false, true, "", "no Wayland compositor answers at 'wayland-7'");
+        row("explicit offscreen wins", ":0", "wayland-0", "offscreen", true, true, true, "offscreen");
+        row("explicit Wayland wins over X11", ":0", "wayland-0", "wayland", true, true, true, "wayland");
+        row("explicit xcb with a stale DISPLAY", ":5", "", "xcb", false, false, true, "", "cannot open the display ':5'");
+        row("explicit xcb without DISPLAY", "", "wayland-0", "xcb", false, true, true, "", "DISPLAY is not set");
+        row("explicit Wayland not installed", ":0", "", "wayland", true, false, false, "", "apt install qt6-wayland");
+        row("an unknown platform", ":0", "", "nosuch", true, false, true, "", "no platform 'nosuch' (QT_QPA_PLATFORM); the platforms installed are: offscreen, wayland, xcb");
+        row("options are kept", ":0", "", "xcb:nograb", true, false, true, "xcb:nograb");
+        row("the first choice that can start", "", "", "nosuch;wayland;offscreen", false, false, true, "offscreen");
+        row("none of the choices", ":5", "", "nosuch;xcb", false, false, true, "", "no platform 'nosuch'");
+    }
+    void thePlatformIsChosenBeforeTheToolkitStarts()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QString, platform);
+        QFETCH(bool, xAnswers);
+        QFETCH(bool, waylandAnswers);
+        QFETCH(bool, waylandInstalled);
+        QFETCH(QString, chosen);
+        QFETCH(QString, problem);
+        FakeDesktop desktop;
+        desktop.variables = {{QStringLiteral("DISPLAY"), display}, {QStringLiteral("WAYLAND_DISPLAY"), wayland},
+                             {QStringLiteral("QT_QPA_PLATFORM"), platform}};
+        desktop.xAnswers = xAnswers;
+        desktop.waylandAnswers = waylandAnswers;
+        desktop.installed = {QStringLiteral("offscreen"), QStringLiteral("xcb")};
+        if (waylandInstalled)
+            desktop.installed.insert(1, QStringLiteral("wayland"));
+        const PlatformChoice choice = choosePlatform(desktop);
+        QCOMPARE(choice.platform, chosen);
+        if (chosen.isEmpty()) {
+            QVERIFY2(choice.problem.startsWith(QLatin1String("paddleball: ")) && choice.problem.contains(problem),
+                     qPrintable(choice.problem));
+            QVERIFY(!choice.problem.contains(QLatin1Char('\n')));
+        }
     }
 
     void withoutADisplayTheProgramSaysSoAndExitsWithOne()

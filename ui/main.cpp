@@ -1,29 +1,21 @@
+#include "platform_choice.h"
+#include "process_end.h"
 #include "unit1.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
-namespace {
-// Qt aborts with a long message when it finds no display; say what to do instead.
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (!hasDisplay()) {
-        std::fprintf(stderr, "paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); "
-                             "to run it without one, start it under Xvfb: xvfb-run paddleball\n");
+    // The toolkit aborts, with a core dump and advice to reinstall, where no
+    // platform can start: find that out first and say what to do instead.
+    const PlatformChoice choice = choosePlatform(SystemDesktop());
+    if (choice.platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", choice.problem.toLocal8Bit().constData());
         return 1;
     }
-    // Wayland lets no program place its own window; through XWayland the window
-    // still opens where the game puts it. The player's own choice stands.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", choice.platform.toLocal8Bit());
     // Through shared memory, Qt's X11 backing store waits for the server
     // before it paints pixels it handed over the frame before: a round trip,
     // and two more wake-ups, on every frame. The play area repaints only the
@@ -31,7 +23,10 @@ int main(int argc, char **argv)
     // the connection. The player's own setting stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    reportALostDisplayInOneLine();
+
     QApplication app(argc, argv);
+    endOnTerminationSignals();
     // Lets the desktop match the window to its .desktop entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(TForm1::kAppId));
     TForm1 Form1;

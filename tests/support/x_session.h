@@ -111,6 +111,13 @@ public:
 
     QProcess &game() { return game_; }
 
+    // Ends the X server, as when a display closes under a running program.
+    void stopServer()
+    {
+        server_.kill();
+        server_.waitForFinished(3000);
+    }
+
     bool click(QPoint client)
     {
         const QPoint at = (kClient + client) * scale_;

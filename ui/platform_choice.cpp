@@ -1,0 +1,158 @@
+#include "platform_choice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+
+#include <xcb/xcb.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+const QString kRunWithoutDesktop = QStringLiteral("to run it without one, start it under Xvfb: xvfb-run paddleball");
+
+QString noXServer(const QString &display)
+{
+    return QStringLiteral("paddleball: cannot open the display '%1' (DISPLAY): no X server answers there; "
+                          "start the game on a running desktop, or, ")
+               .arg(display)
+        + kRunWithoutDesktop;
+}
+
+const QString kNoWayland = QStringLiteral("paddleball: the Wayland platform is not installed: apt install qt6-wayland, "
+                                          "or let the game use XWayland by setting DISPLAY");
+
+bool isWayland(const QString &platform) { return platform.startsWith(QLatin1String("wayland")); }
+
+QString unknownPlatform(const QString &name, const QStringList &platforms)
+{
+    if (isWayland(name))
+        return kNoWayland;
+    return QStringLiteral("paddleball: there is no platform '%1' (QT_QPA_PLATFORM); the platforms installed are: %2")
+        .arg(name, platforms.isEmpty() ? QStringLiteral("none") : platforms.join(QStringLiteral(", ")));
+}
+
+// Why a platform that is installed cannot start here, or nothing when it can.
+QString cannotStart(const QString &platform, const DesktopProbe &probe)
+{
+    if (platform == QLatin1String("xcb")) {
+        const QString display = probe.variable("DISPLAY");
+        if (display.isEmpty())
+            return QStringLiteral("paddleball: the platform 'xcb' needs an X server, and DISPLAY is not set; ")
+                + kRunWithoutDesktop;
+        if (!probe.xServerAnswers(display))
+            return noXServer(display);
+    } else if (isWayland(platform)) {
+        const QString display = probe.variable("WAYLAND_DISPLAY");
+        if (probe.variable("WAYLAND_SOCKET").isEmpty() && !probe.waylandCompositorAnswers(display))
+            return QStringLiteral("paddleball: no Wayland compositor answers at '%1' (WAYLAND_DISPLAY); "
+                                  "start the game on a running desktop")
+                .arg(display.isEmpty() ? QStringLiteral("wayland-0") : display);
+    }
+    return {};
+}
+
+} // namespace
+
+PlatformChoice choosePlatform(const DesktopProbe &probe)
+{
+    const QString chosen = probe.variable("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty()) {
+        // "name:options", and "first;second" to try one after the other, as the toolkit reads them.
+        QString firstProblem;
+        for (const QString &choice : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = choice.section(QLatin1Char(':'), 0, 0).toLower();
+            const QStringList installed = probe.platforms();
+            const QString problem =
+                installed.contains(name) ? cannotStart(name, probe) : unknownPlatform(name, installed);
+            if (problem.isEmpty())
+                return {choice, {}};
+            if (firstProblem.isEmpty())
+                firstProblem = problem;
+        }
+        return {{}, firstProblem.isEmpty() ? unknownPlatform(chosen, probe.platforms()) : firstProblem};
+    }
+
+    const QString display = probe.variable("DISPLAY");
+    const QString wayland = probe.variable("WAYLAND_DISPLAY");
+    if (display.isEmpty() && wayland.isEmpty() && probe.variable("WAYLAND_SOCKET").isEmpty())
+        return {{},
+                QStringLiteral("paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); ")
+                    + kRunWithoutDesktop};
+    // Wayland lets no program place its own window; through XWayland the
+    // window still opens where the game puts it.
+    if (!display.isEmpty()) {
+        if (probe.xServerAnswers(display)) {
+            if (!probe.platforms().contains(QStringLiteral("xcb")))
+                return {{}, QStringLiteral("paddleball: the X11 platform is not installed: apt install qt6-qpa-plugins")};
+            return {QStringLiteral("xcb"), {}};
+        }
+    }
+    const QString waylandProblem = !probe.platforms().contains(QStringLiteral("wayland"))
+        ? kNoWayland
+        : cannotStart(QStringLiteral("wayland"), probe);
+    if (waylandProblem.isEmpty())
+        return {QStringLiteral("wayland"), {}};
+    // Where X11 was meant, its failure is the news.
+    return {{}, display.isEmpty() ? waylandProblem : noXServer(display)};
+}
+
+QString SystemDesktop::variable(const char *name) const { return qEnvironmentVariable(name); }
+
+bool SystemDesktop::xServerAnswers(const QString &display) const
+{
+    // The whole handshake, authorisation included, as the toolkit will make it.
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+bool SystemDesktop::waylandCompositorAnswers(const QString &display) const
+{
+    const QString name = display.isEmpty() ? QStringLiteral("wayland-0") : display;
+    const QString runtime = variable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(name) && runtime.isEmpty())
+        return false;
+    const QByteArray path = (QDir::isAbsolutePath(name) ? name : runtime + QLatin1Char('/') + name).toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+
+QStringList SystemDesktop::platforms() const
+{
+    static const QStringList found = [] {
+        // Where the toolkit looks for its platform plugins.
+        QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString &library : QCoreApplication::libraryPaths())
+            folders << library + QStringLiteral("/platforms");
+        QStringList names;
+        for (const QString &folder : folders)
+            for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+                // The plugin's own names, read without loading it.
+                const QJsonObject data = QPluginLoader(file.absoluteFilePath()).metaData();
+                for (const QJsonValue &key : data.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+                    if (const QString name = key.toString().toLower(); !name.isEmpty() && !names.contains(name))
+                        names << name;
+            }
+        names.sort();
+        return names;
+    }();
+    return found;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program can find out about the desktops it might run on, before
+// the toolkit starts (and would abort where none can start).
+class DesktopProbe
+{
+public:
+    virtual ~DesktopProbe() = default;
+    // An environment variable, empty when unset.
+    virtual QString variable(const char *name) const = 0;
+    // Whether an X server accepts a connection at the display, such as ":0".
+    virtual bool xServerAnswers(const QString &display) const = 0;
+    // Whether a Wayland compositor listens at the display, such as "wayland-0".
+    virtual bool waylandCompositorAnswers(const QString &display) const = 0;
+    // The names of the toolkit's platforms that are installed ("xcb", "wayland", ...).
+    virtual QStringList platforms() const = 0;
+};
+
+// The platform to start, or why none can: one line naming the cause and the remedy.
+struct PlatformChoice
+{
+    QString platform; // as QT_QPA_PLATFORM takes it; empty when none can start
+    QString problem;
+};
+
+// An explicit QT_QPA_PLATFORM always wins (each of its ';'-separated choices
+// in turn); otherwise X11 where DISPLAY answers, XWayland included, since
+// there the window keeps its place; otherwise native Wayland.
+PlatformChoice choosePlatform(const DesktopProbe &probe);
+
+// The probe of this machine: its environment, its sockets, its plugins.
+class SystemDesktop : public DesktopProbe
+{
+public:
+    QString variable(const char *name) const override;
+    bool xServerAnswers(const QString &display) const override;
+    bool waylandCompositorAnswers(const QString &display) const override;
+    QStringList platforms() const override;
+};
