@@ -5,12 +5,14 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     // The toolkit aborts, with a core dump and advice to reinstall, where no
     // platform can start: find that out first and say what to do instead.
-    const PlatformChoice choice = choosePlatform(SystemDesktop());
+    auto desktop = std::make_unique<SystemDesktop>();
+    const PlatformChoice choice = choosePlatform(*desktop);
     if (choice.platform.isEmpty()) {
         std::fprintf(stderr, "%s\n", choice.problem.toLocal8Bit().constData());
         return 1;
@@ -26,6 +28,7 @@ int main(int argc, char **argv)
     reportALostDisplayInOneLine();
 
     QApplication app(argc, argv);
+    desktop.reset(); // the toolkit has its own connection now
     endOnTerminationSignals();
     // Lets the desktop match the window to its .desktop entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(TForm1::kAppId));

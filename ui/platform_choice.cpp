@@ -106,13 +106,19 @@ PlatformChoice choosePlatform(const DesktopProbe &probe)
 
 QString SystemDesktop::variable(const char *name) const { return qEnvironmentVariable(name); }
 
+SystemDesktop::~SystemDesktop()
+{
+    if (x_)
+        xcb_disconnect(x_);
+}
+
 bool SystemDesktop::xServerAnswers(const QString &display) const
 {
+    if (x_)
+        xcb_disconnect(x_);
     // The whole handshake, authorisation included, as the toolkit will make it.
-    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    x_ = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    return xcb_connection_has_error(x_) == 0;
 }
 
 bool SystemDesktop::waylandCompositorAnswers(const QString &display) const

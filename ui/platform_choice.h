@@ -31,12 +31,25 @@ struct PlatformChoice
 // there the window keeps its place; otherwise native Wayland.
 PlatformChoice choosePlatform(const DesktopProbe &probe);
 
+struct xcb_connection_t;
+
 // The probe of this machine: its environment, its sockets, its plugins.
+// Keep it until the toolkit has connected: an X server whose last client
+// leaves starts over, and refuses connections while it does, so the probe's
+// own connection stays open until the probe goes.
 class SystemDesktop : public DesktopProbe
 {
 public:
+    SystemDesktop() = default;
+    SystemDesktop(const SystemDesktop &) = delete;
+    SystemDesktop &operator=(const SystemDesktop &) = delete;
+    ~SystemDesktop() override;
+
     QString variable(const char *name) const override;
     bool xServerAnswers(const QString &display) const override;
     bool waylandCompositorAnswers(const QString &display) const override;
     QStringList platforms() const override;
+
+private:
+    mutable xcb_connection_t *x_ = nullptr;
 };
