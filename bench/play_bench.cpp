@@ -114,9 +114,7 @@ public:
     // Clicks a control; returns the bench's clock once the click is sent.
     double click(QPoint at)
     {
-        const QPoint screen = kClient + at;
-        if (!x_.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()),
-                                                QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}))
+        if (!x_.sendClick(at))
             qFatal("xdotool could not click");
         return double(clock_.nsecsElapsed()) / 1e6;
     }
@@ -133,25 +131,27 @@ public:
         QTest::qWait(ms);
         return (contextSwitches(pid_) - before) * 1000 / ms;
     }
-    // Ticks per second of a game played for `ms` milliseconds from Re/Start to
-    // Pause, counted from the paused picture. Returns 0 for the floor.
-    double playAndCountTicks(int ms, bool countTicks, Figures *figures, double share)
+    struct Play
+    {
+        double cpuSeconds, wakeUpsPerSecond, ticksPerSecond; // ticks: the game only, else 0
+    };
+    // A game played for `ms` milliseconds from Re/Start to Pause; its ticks are
+    // counted from the paused picture.
+    Play play(int ms, bool countTicks)
     {
         const double cpuBefore = cpuSeconds(pid_);
         const double wakesBefore = contextSwitches(pid_);
         const double started = click(kRestart);
         QTest::qWait(ms);
-        if (figures) {
-            figures->cpuSecondsInPlay += (cpuSeconds(pid_) - cpuBefore) * share;
-            figures->wakeUpsPlaying += (contextSwitches(pid_) - wakesBefore) * 1000 / ms * share;
-        }
+        Play play{cpuSeconds(pid_) - cpuBefore, (contextSwitches(pid_) - wakesBefore) * 1000 / ms, 0};
         const double paused = click(kPause);
-        if (!countTicks)
-            return 0;
-        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());
-        if (!shown)
-            qFatal("the paused picture is no frame of the game");
-        return shown->tick / ((paused - started) / 1000);
+        if (countTicks) {
+            const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());
+            if (!shown)
+                qFatal("the paused picture is no frame of the game");
+            play.ticksPerSecond = shown->tick / ((paused - started) / 1000);
+        }
+        return play;
     }
 
 private:
@@ -167,7 +167,10 @@ void measurePlay(const QString &program, bool isGame, Figures &figures)
     constexpr double share = 1.0 / kPlaySessions;
     Session session(program);
     figures.wakeUpsIdle += session.wakeUpsPerSecond(kRestMs) * share;
-    figures.ticksPerSecond += session.playAndCountTicks(kPlayMs, isGame, &figures, share) * share;
+    const Session::Play play = session.play(kPlayMs, isGame);
+    figures.cpuSecondsInPlay += play.cpuSeconds * share;
+    figures.wakeUpsPlaying += play.wakeUpsPerSecond * share;
+    figures.ticksPerSecond += play.ticksPerSecond * share;
     figures.peakKiB = std::max(figures.peakKiB, statusValue(QString::number(session.pid()), "VmHWM"));
     figures.wakeUpsPaused += session.wakeUpsPerSecond(kRestMs) * share;
     session.click(kResume);
@@ -194,7 +197,7 @@ double ticksUnderLoad(const QString &game)
     double ticks = 0;
     {
         Session session(game);
-        ticks = session.playAndCountTicks(kPlayMs, true, nullptr, 0);
+        ticks = session.play(kPlayMs, true).ticksPerSecond;
     }
     for (auto &process : load) {
         process->terminate(); // timeout passes it on to the loop

@@ -28,9 +28,6 @@ public:
     // none when stopped or when `now` lies before the next tick's time.
     std::int64_t takeDue(Time now);
 
-    // When the next tick not yet handed out falls due (running schedules only).
-    Time nextDue() const { return origin_ + kPeriod * (handedOut_ + 1); }
-
 private:
     bool running_ = false;
     Time origin_{0};

@@ -76,15 +76,22 @@ public:
         return {device(logical.left), device(logical.top), device(logical.right), device(logical.bottom)};
     }
 
-    // Fills device pixels first ... last of device row y, which must lie on the raster.
+    // Fills device pixels first ... last of device row y, which must lie on the
+    // raster; the caller records the runs it fills (recordRuns).
     void fillRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
     {
         first = std::max<int64_t>(first, 0);
         last = std::min<int64_t>(last, width_ - 1);
-        if (first <= last) {
+        if (first <= last)
             fillPixels(row(y) + first, last - first + 1, pixel);
-            written_.add(QRect(QPoint(int(first), int(y)), QPoint(int(last), int(y))));
-        }
+    }
+    // Notes that runs were filled within box (device pixels), once for all of them.
+    void recordRuns(const Box &box) const
+    {
+        const int64_t left = std::max<int64_t>(box.left, 0), right = std::min<int64_t>(box.right, width_);
+        const int64_t top = firstRow(box.top), bottom = lastRow(box.bottom - 1);
+        if (left < right && top <= bottom)
+            written_.add(QRect(int(left), int(top), int(right - left), int(bottom - top + 1)));
     }
 
     void fillBox(const Box &box, QRgb pixel) const
@@ -144,6 +151,7 @@ void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QR
 {
     if (box.empty())
         return;
+    raster.recordRuns(box);
     const int64_t firstRow = raster.firstRow(box.top), lastRow = raster.lastRow(box.bottom - 1);
     if (const std::vector<EllipseRun> *runs = shapes.find(box.right - box.left, box.bottom - box.top)) {
         for (int64_t y = firstRow; y <= lastRow; ++y) {
@@ -204,8 +212,7 @@ Surface::Surface(std::int32_t width, std::int32_t height, double scale)
 {
     image_.setDevicePixelRatio(scale_);
     image_.fill(toPixel(brush_.colour));
-    uniformPixel_ = toPixel(brush_.colour);
-    written_ = WrittenBoxes(*uniformPixel_);
+    written_ = WrittenBoxes(toPixel(brush_.colour));
 }
 
 Colour Surface::pixel(int x, int y) const
@@ -221,8 +228,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Raster raster(image_, scale_, height_, written_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
-    const bool insideIsPainted = uniformPixel_ == brushPixel;
-    uniformPixel_.reset();
+    const bool insideIsPainted = written_.boxes().empty() && written_.background() == brushPixel;
 
     // The one-pixel outline runs along these lines; a wider pen straddles them.
     const int64_t left = box.left, right = box.right - 1;
@@ -268,7 +274,6 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    uniformPixel_.reset();
     const Raster raster(image_, scale_, height_, written_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
@@ -293,12 +298,8 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     } else {
         raster.fillLogicalBox(box, brushPixel);
     }
-    if (coversAll) {
-        uniformPixel_ = brushPixel;
+    if (coversAll)
         written_ = WrittenBoxes(brushPixel);
-    } else {
-        uniformPixel_.reset();
-    }
 }
 
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
@@ -309,7 +310,6 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)
         return;
-    uniformPixel_.reset();
 
     const QRgb background = toPixel(brush_.colour);
     constexpr QRgb glyphs = toPixel(kBlack); // the default text colour

@@ -101,8 +101,7 @@ private:
     Brush brush_;
     // The score rarely changes between frames: keep the last text rendered.
     std::optional<TextStamp> lastStamp_;
-    // The colour of every pixel while the whole raster holds one colour.
-    std::optional<QRgb> uniformPixel_;
     EllipseShapes ellipseShapes_;
+    // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
 };

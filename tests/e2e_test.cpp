@@ -288,7 +288,7 @@ private slots:
                 startupClass = QString::fromUtf8(line.mid(15));
         QVERIFY(!startupClass.isEmpty());
         QVERIFY2(wmClass->trimmed().endsWith(QStringLiteral(", \"%1\"").arg(startupClass).toUtf8()), wmClass->constData());
-        // An icon of the game's own, in several sizes for the task switcher.
+        // An icon of the game's own: without one set, Qt sets none.
         const auto icon = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
                                                            QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
         QVERIFY(icon);

@@ -204,8 +204,9 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
                     wrong += !inABox && image.pixel(x, y) != written.background();
                 }
             EXPECT_EQ(wrong, 0) << "scale " << scale << ", score " << state.S;
-            if (!wallsCoverAll)
+            if (!wallsCoverAll) {
                 EXPECT_GT(outside, image.width() * image.height() / 2) << "the boxes should leave most of the field out";
+            }
         }
 }
 

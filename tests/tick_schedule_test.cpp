@@ -27,7 +27,8 @@ TEST(TickSchedule, HandsOutEachTickDueOnceAndInOrder)
         total += step.due;
     }
     EXPECT_EQ(total, 1'200'000);
-    EXPECT_EQ(schedule.nextDue(), kStart + 3600s + 3ms);
+    EXPECT_EQ(schedule.takeDue(kStart + 3600s + 2999us), 0);
+    EXPECT_EQ(schedule.takeDue(kStart + 3600s + 3ms), 1); // on the phase of the start
 }
 
 TEST(TickSchedule, StartingWhileRunningKeepsThePhaseAndStoppingDropsWhatIsDue)

@@ -37,7 +37,6 @@ public:
 
     // The monotonic clock of game time; tests replace it.
     void setClock(Clock clock) { clock_ = std::move(clock); }
-    static TickSchedule::Time monotonicNow();
 
     // Whether anybody can see the game, and how often its screen refreshes
     // (60 Hz where the screen reports no rate).
@@ -49,6 +48,7 @@ signals:
     void frameDue();
 
 private:
+    static TickSchedule::Time monotonicNow();
     void updateWakeUps();
     void wakeAgainAfterAFrame();
 

@@ -118,12 +118,18 @@ public:
         server_.waitForFinished(3000);
     }
 
-    bool click(QPoint client)
+    // Clicks at a point of the client area; returns once the click is sent.
+    bool sendClick(QPoint client) const
     {
         const QPoint at = (kClient + client) * scale_;
-        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                                        QStringLiteral("click"), QStringLiteral("1")})
-                            .has_value();
+        return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
+    }
+
+    bool click(QPoint client)
+    {
+        const bool ok = sendClick(client);
         QTest::qWait(60); // let the game handle it
         return ok;
     }
