@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -23,8 +25,12 @@ namespace {
 
 constexpr int kPlayMs = 5000;
 constexpr int kRestMs = 2000;
-constexpr int kStartups = 9;
+constexpr int kStartups = 15;
+constexpr int kFirstTickLaunches = 7;
+const char *const kFirstTickOption = "--first-tick";
 constexpr int kPlaySessions = 3;
+constexpr int kCpuTurns = 4; // per program and pair of sessions
+constexpr int kCpuTurnMs = 1500;
 const QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
 
 double median(std::vector<double> values)
@@ -33,16 +39,19 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// User plus system CPU time of a process, in seconds.
+// CPU time of all of a process's threads so far, in seconds, to the
+// nanosecond: the scheduler's own count, where the clock ticks of
+// /proc/<pid>/stat would blur a second of light play by a tenth.
 double cpuSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
 }
 
 // Context switches of all of a process's threads so far: each is a wake-up.
@@ -133,17 +142,16 @@ public:
     }
     struct Play
     {
-        double cpuSeconds, wakeUpsPerSecond, ticksPerSecond; // ticks: the game only, else 0
+        double wakeUpsPerSecond, ticksPerSecond; // ticks: the game only, else 0
     };
     // A game played for `ms` milliseconds from Re/Start to Pause; its ticks are
     // counted from the paused picture.
     Play play(int ms, bool countTicks)
     {
-        const double cpuBefore = cpuSeconds(pid_);
         const double wakesBefore = contextSwitches(pid_);
         const double started = click(kRestart);
         QTest::qWait(ms);
-        Play play{cpuSeconds(pid_) - cpuBefore, (contextSwitches(pid_) - wakesBefore) * 1000 / ms, 0};
+        Play play{(contextSwitches(pid_) - wakesBefore) * 1000 / ms, 0};
         const double paused = click(kPause);
         if (countTicks) {
             const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());
@@ -160,15 +168,14 @@ private:
     QElapsedTimer clock_;
 };
 
-// One session of play: CPU time, memory, wake-ups at rest, in play and out of
-// sight, and, for the game, delivered ticks.
+// One session of play: memory, wake-ups at rest, in play and out of sight,
+// and, for the game, delivered ticks.
 void measurePlay(const QString &program, bool isGame, Figures &figures)
 {
     constexpr double share = 1.0 / kPlaySessions;
     Session session(program);
     figures.wakeUpsIdle += session.wakeUpsPerSecond(kRestMs) * share;
     const Session::Play play = session.play(kPlayMs, isGame);
-    figures.cpuSecondsInPlay += play.cpuSeconds * share;
     figures.wakeUpsPlaying += play.wakeUpsPerSecond * share;
     figures.ticksPerSecond += play.ticksPerSecond * share;
     figures.peakKiB = std::max(figures.peakKiB, statusValue(QString::number(session.pid()), "VmHWM"));
@@ -181,6 +188,29 @@ void measurePlay(const QString &program, bool isGame, Figures &figures)
     session.click(kStop);
     QTest::qWait(100);
     figures.wakeUpsStopped += session.wakeUpsPerSecond(kRestMs) * share;
+}
+
+// CPU time per 5 s of play. The two programs, each in a session of its own,
+// take turns at short stretches of play, so that both meet the machine in the
+// same state; fresh pairs of sessions even out how each process happens to
+// lie on the machine, which moves its cost by a sixth on a virtual machine.
+std::pair<double, double> cpuSecondsInPlay(const QString &game, const QString &floor)
+{
+    double seconds[2] = {0, 0};
+    for (int pair = 0; pair < kPlaySessions; ++pair) {
+        Session sessions[2] = {Session(game), Session(floor)};
+        for (int turn = 0; turn < 2 * kCpuTurns; ++turn) {
+            Session &session = sessions[turn % 2];
+            session.click(turn < 2 ? kRestart : kResume);
+            QTest::qWait(100); // play only: the click and the button's own repaints are past
+            const double before = cpuSeconds(session.pid());
+            QTest::qWait(kCpuTurnMs);
+            seconds[turn % 2] += cpuSeconds(session.pid()) - before;
+            session.click(kPause);
+        }
+    }
+    const double share = double(kPlayMs) / (kPlaySessions * kCpuTurns * kCpuTurnMs);
+    return {seconds[0] * share, seconds[1] * share};
 }
 
 // Delivered ticks while two busy processes keep both cores loaded.
@@ -221,13 +251,15 @@ std::pair<Figures, Figures> measureSideBySide(const QString &game, const QString
         measurePlay(game, true, gameFigures);
         measurePlay(floor, false, floorFigures);
     }
+    std::tie(gameFigures.cpuSecondsInPlay, floorFigures.cpuSecondsInPlay) = cpuSecondsInPlay(game, floor);
     for (int i = 0; i < kPlaySessions; ++i)
         gameFigures.ticksPerSecondLoaded += ticksUnderLoad(game) / kPlaySessions;
     return {gameFigures, floorFigures};
 }
 
 // The real window's first tick, font and all, against the median of the next
-// ones, each run as far from the one before as in play.
+// ones, each run as far from the one before as in play. Only the first window
+// of a process meets its code cold, so this runs in a process of its own.
 std::pair<double, double> firstAndTypicalTickUs()
 {
     TForm1 window;
@@ -249,13 +281,35 @@ std::pair<double, double> firstAndTypicalTickUs()
     return {first, median(rest)};
 }
 
+// The median first and typical tick over fresh launches of this program: one
+// first tick alone tells more of the machine's mood than of the game.
+std::pair<double, double> firstAndTypicalTickUsOverLaunches()
+{
+    std::vector<double> firsts, typicals;
+    for (int i = 0; i < kFirstTickLaunches; ++i) {
+        QProcess launch;
+        launch.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstTickOption)});
+        if (!launch.waitForFinished(60000) || launch.exitCode() != 0)
+            qFatal("the first tick's launch failed: %s", launch.readAllStandardError().constData());
+        const QList<QByteArray> figures = launch.readAllStandardOutput().trimmed().split(' ');
+        firsts.push_back(figures.value(0).toDouble());
+        typicals.push_back(figures.value(1).toDouble());
+    }
+    return {median(firsts), median(typicals)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     prepareHeadlessQt(); // this process only drives; each program has its own X server
     QApplication app(argc, argv);
-    const auto [firstTick, typicalTick] = firstAndTypicalTickUs();
+    if (argc == 2 && std::strcmp(argv[1], kFirstTickOption) == 0) {
+        const auto [first, typical] = firstAndTypicalTickUs();
+        std::printf("%.3f %.3f\n", first, typical);
+        return 0;
+    }
+    const auto [firstTick, typicalTick] = firstAndTypicalTickUsOverLaunches();
     const auto [game, floor] = measureSideBySide(QStringLiteral(PADDLEBALL_PATH), QStringLiteral(FLOOR_PATH));
 
     const auto row = [](const char *what, double gameValue, double floorValue, const char *target, bool met) {

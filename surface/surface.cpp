@@ -24,6 +24,19 @@ inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
     std::fill_n(first, count, pixel);
 }
 
+// Fills a box of device pixels that lies on the image.
+void paintBox(QImage &image, const QRect &box, QRgb pixel)
+{
+    auto *bits = reinterpret_cast<QRgb *>(image.bits()); // detaches any shared copy
+    const int64_t stride = image.bytesPerLine() / int64_t(sizeof(QRgb));
+    if (box.width() == image.width() && stride == image.width()) { // whole rows lie end to end: one run
+        fillPixels(bits + box.top() * stride, int64_t(box.width()) * box.height(), pixel);
+        return;
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        fillPixels(bits + y * stride + box.left(), box.width(), pixel);
+}
+
 // A rectangle in 64 bits, right and bottom exclusive. 64 bits hold any sum of
 // 32-bit edges and pen extents without overflow.
 struct Box
@@ -53,10 +66,10 @@ int64_t deviceEdge(int64_t logical, double scale)
 class Raster
 {
 public:
-    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
-        : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
+    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written, std::vector<WrittenBox> &stale)
+        : image_(image), bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
           stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
-          scale_(scale), logicalHeight_(logicalHeight), written_(written)
+          scale_(scale), logicalHeight_(logicalHeight), written_(written), stale_(stale)
     {
     }
 
@@ -85,31 +98,29 @@ public:
         if (first <= last)
             fillPixels(row(y) + first, last - first + 1, pixel);
     }
-    // Notes that runs were filled within box (device pixels), once for all of them.
+    // Notes that pixels of many colours, or only some pixels, are about to be
+    // written within a box of device pixels on the raster, once for all of them.
+    void record(const QRect &box) const
+    {
+        settle(box, std::nullopt);
+        written_.add(box);
+    }
+    // The same for runs within a box that may reach beyond the raster.
     void recordRuns(const Box &box) const
     {
-        const int64_t left = std::max<int64_t>(box.left, 0), right = std::min<int64_t>(box.right, width_);
-        const int64_t top = firstRow(box.top), bottom = lastRow(box.bottom - 1);
-        if (left < right && top <= bottom)
-            written_.add(QRect(int(left), int(top), int(right - left), int(bottom - top + 1)));
+        if (const std::optional<QRect> onRaster = clipped(box))
+            record(*onRaster);
     }
 
     void fillBox(const Box &box, QRgb pixel) const
     {
-        const int64_t first = std::max<int64_t>(box.left, 0);
-        const int64_t count = std::min<int64_t>(box.right, width_) - first;
-        if (count <= 0)
+        const std::optional<QRect> onRaster = clipped(box);
+        if (!onRaster)
             return;
-        const int64_t top = firstRow(box.top), last = lastRow(box.bottom - 1);
-        if (top > last)
-            return;
-        written_.add(QRect(int(first), int(top), int(count), int(last - top + 1)));
-        if (count == width_ && stride_ == width_) { // whole rows lie end to end: one run
-            fillPixels(row(top), count * (last - top + 1), pixel);
-            return;
-        }
-        for (int64_t y = top; y <= last; ++y)
-            fillPixels(row(y) + first, count, pixel);
+        const bool holdsItAlready = settle(*onRaster, pixel);
+        written_.add(*onRaster, pixel);
+        if (!holdsItAlready)
+            paintBox(image_, *onRaster, pixel);
     }
 
     // Logical pixels first ... last of logical row y.
@@ -120,6 +131,38 @@ public:
     void fillLogicalBox(const Box &box, QRgb pixel) const { fillBox(device(box), pixel); }
 
 private:
+    std::optional<QRect> clipped(const Box &box) const
+    {
+        const int64_t left = std::max<int64_t>(box.left, 0), right = std::min<int64_t>(box.right, width_);
+        const int64_t top = firstRow(box.top), bottom = lastRow(box.bottom - 1);
+        if (left >= right || top > bottom)
+            return std::nullopt;
+        return QRect(int(left), int(top), int(right - left), int(bottom - top + 1));
+    }
+
+    // Before `box` is written, the stale boxes it meets get their background,
+    // unless a fill of all of `box` (fill) covers them whole. True when one of
+    // them is that very box, solid in the fill's colour: it holds it already.
+    bool settle(const QRect &box, std::optional<QRgb> fill) const
+    {
+        bool holdsItAlready = false;
+        for (std::size_t i = 0; i < stale_.size();) {
+            const WrittenBox &stale = stale_[i];
+            if (!stale.rect.intersects(box)) {
+                ++i;
+                continue;
+            }
+            if (fill && stale.rect == box && stale.solid == fill)
+                holdsItAlready = true;
+            else if (!fill || !box.contains(stale.rect))
+                paintBox(image_, stale.rect, written_.background());
+            stale_[i] = stale_.back();
+            stale_.pop_back();
+        }
+        return holdsItAlready;
+    }
+
+    QImage &image_;
     QRgb *bits_;
     int64_t stride_;
     int64_t width_;
@@ -127,6 +170,7 @@ private:
     double scale_;
     int64_t logicalHeight_;
     WrittenBoxes &written_;
+    std::vector<WrittenBox> &stale_;
 };
 
 // How far the pen reaches outwards and inwards of the one-pixel line it is
@@ -173,29 +217,39 @@ void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QR
 
 } // namespace
 
-void WrittenBoxes::add(const QRect &box)
+void WrittenBoxes::add(const QRect &box, std::optional<QRgb> solid)
 {
+    // Whatever is written over a solid box leaves it solid no more.
+    for (WrittenBox &earlier : boxes_)
+        if (earlier.solid && earlier.rect.intersects(box))
+            earlier.solid.reset();
     // Boxes written one after another, such as the rows of a circle, grow
     // the last box while that adds little area; the bands of a frame stay apart.
     if (!boxes_.empty()) {
-        QRect &last = boxes_.back();
-        const int left = std::min(last.left(), box.left()), right = std::max(last.right(), box.right());
-        const int top = std::min(last.top(), box.top()), bottom = std::max(last.bottom(), box.bottom());
-        const auto area = [](std::int64_t width, std::int64_t height) { return width * height; };
-        const std::int64_t joined = area(right - left + 1, bottom - top + 1);
-        if (joined <= (area(last.width(), last.height()) + area(box.width(), box.height())) * 3 / 2 + 64) {
-            last.setCoords(left, top, right, bottom);
+        WrittenBox &last = boxes_.back();
+        const int left = std::min(last.rect.left(), box.left()), right = std::max(last.rect.right(), box.right());
+        const int top = std::min(last.rect.top(), box.top()), bottom = std::max(last.rect.bottom(), box.bottom());
+        const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
+        const std::int64_t joined = area(QRect(QPoint(left, top), QPoint(right, bottom)));
+        const std::int64_t apart = area(last.rect) + area(box);
+        if (joined <= apart * 3 / 2 + 64) {
+            // Two solid boxes of one colour that fill their bounds exactly,
+            // such as two rows of a band, make one solid box.
+            const bool tiled = joined == apart && !last.rect.intersects(box);
+            if (!(tiled && last.solid && last.solid == solid))
+                last.solid.reset();
+            last.rect.setCoords(left, top, right, bottom);
             return;
         }
     }
-    boxes_.push_back(box);
+    boxes_.push_back({box, solid});
     // Many scattered boxes tell little more than their bounds.
     constexpr std::size_t kMostBoxes = 64;
     if (boxes_.size() > kMostBoxes) {
         QRect all;
-        for (const QRect &b : boxes_)
-            all |= b;
-        boxes_.assign(1, all);
+        for (const WrittenBox &b : boxes_)
+            all |= b.rect;
+        boxes_.assign(1, {all, std::nullopt});
     }
 }
 
@@ -217,7 +271,15 @@ Surface::Surface(std::int32_t width, std::int32_t height, double scale)
 
 Colour Surface::pixel(int x, int y) const
 {
+    settleStale();
     return fromPixel(image_.pixel(int(deviceEdge(x, scale_)), int(deviceEdge(y, scale_))));
+}
+
+void Surface::settleStale() const
+{
+    for (const WrittenBox &stale : stale_)
+        paintBox(image_, stale.rect, written_.background());
+    stale_.clear();
 }
 
 void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -225,7 +287,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_);
+    const Raster raster(image_, scale_, height_, written_, stale_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = written_.boxes().empty() && written_.background() == brushPixel;
@@ -236,20 +298,26 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const PenReach reach(pen_.width);
     const double radius = reach.joinRadius();
 
-    // The top and bottom bands, row by row: the rows outside the outline's
-    // lines belong to the round joins and narrow away from them.
-    const auto bandRow = [&](int64_t y) {
-        const int64_t beyond = std::max({top - y, y - bottom, int64_t{0}});
-        const int64_t reachOut =
-            beyond == 0 ? reach.outward : int64_t(std::sqrt(radius * radius - double(beyond) * double(beyond)));
-        raster.fillLogicalRun(y, left - reachOut, right + reachOut, penPixel);
+    // The top and bottom bands: the rows outside the outline's lines belong to
+    // the round joins and narrow away from them, row by row; the rows between
+    // them are as wide as the band, one box.
+    const auto bandRows = [&](int64_t first, int64_t last) {
+        const int64_t straightFirst = std::max(first, top), straightLast = std::min(last, bottom);
+        for (int64_t y = first; y <= last; ++y) {
+            if (y == straightFirst && straightFirst <= straightLast) {
+                raster.fillLogicalBox({left - reach.outward, y, right + reach.outward + 1, straightLast + 1}, penPixel);
+                y = straightLast;
+                continue;
+            }
+            const int64_t beyond = std::max(top - y, y - bottom);
+            const auto reachOut = int64_t(std::sqrt(radius * radius - double(beyond) * double(beyond)));
+            raster.fillLogicalRun(y, left - reachOut, right + reachOut, penPixel);
+        }
     };
     const int64_t topBandEnd = raster.lastLogicalRow(std::min(top + reach.inward, bottom + reach.outward));
-    for (int64_t y = raster.firstLogicalRow(top - reach.outward); y <= topBandEnd; ++y)
-        bandRow(y);
-    const int64_t bottomBandEnd = raster.lastLogicalRow(bottom + reach.outward);
-    for (int64_t y = raster.firstLogicalRow(std::max(bottom - reach.inward, topBandEnd + 1)); y <= bottomBandEnd; ++y)
-        bandRow(y);
+    bandRows(raster.firstLogicalRow(top - reach.outward), topBandEnd);
+    bandRows(raster.firstLogicalRow(std::max(bottom - reach.inward, topBandEnd + 1)),
+             raster.lastLogicalRow(bottom + reach.outward));
 
     // Between the bands: the left and right bands and the inside.
     const int64_t middleTop = top + reach.inward + 1, middleBottom = bottom - reach.inward; // exclusive
@@ -274,7 +342,7 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_);
+    const Raster raster(image_, scale_, height_, written_, stale_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
@@ -288,16 +356,26 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     if (box.empty())
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
-    const Raster raster(image_, scale_, height_, written_);
+    const Raster raster(image_, scale_, height_, written_, stale_);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
     if (coversAll && brushPixel == written_.background()) {
-        // Every pixel but the written ones holds this colour already.
-        const std::vector<QRect> written = written_.boxes();
-        for (const QRect &w : written)
-            raster.fillBox({w.left(), w.top(), int64_t(w.right()) + 1, int64_t(w.bottom()) + 1}, brushPixel);
-    } else {
-        raster.fillLogicalBox(box, brushPixel);
+        // Every pixel but the written ones holds this colour already. The
+        // solid boxes wait, stale, as the next picture may draw them again;
+        // those that others overlap must be painted now, with the others.
+        const std::vector<WrittenBox> written = written_.boxes();
+        written_ = WrittenBoxes(brushPixel);
+        for (const WrittenBox &w : written) {
+            const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
+                                   return !other.solid && other.rect.intersects(w.rect);
+                               });
+            if (alone)
+                stale_.push_back(w);
+            else
+                paintBox(image_, w.rect, brushPixel);
+        }
+        return;
     }
+    raster.fillLogicalBox(box, brushPixel);
     if (coversAll)
         written_ = WrittenBoxes(brushPixel);
 }
@@ -305,7 +383,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
     const TextStamp &stamp = stampFor(text);
-    const Raster raster(image_, scale_, height_, written_);
+    const Raster raster(image_, scale_, height_, written_, stale_);
     const int64_t left = raster.device(x), top = raster.device(y);
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)
@@ -322,7 +400,7 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
     const int64_t firstX = std::max<int64_t>(left, 0);
     const int64_t lastX = std::min<int64_t>(left + stamp.width(), raster.width()) - 1;
     const int64_t lastRow = raster.lastRow(top + stamp.height() - 1);
-    written_.add(QRect(QPoint(int(firstX), int(raster.firstRow(top))), QPoint(int(lastX), int(lastRow))));
+    raster.record(QRect(QPoint(int(firstX), int(raster.firstRow(top))), QPoint(int(lastX), int(lastRow))));
     for (int64_t row = raster.firstRow(top); row <= lastRow; ++row) {
         const uchar *coverage = stamp.coverageRow(int(row - top));
         QRgb *out = raster.row(row);

@@ -199,7 +199,7 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                                    [&](const QRect &box) { return box.contains(x, y); });
+                                                    [&](const WrittenBox &box) { return box.rect.contains(x, y); });
                     outside += !inABox;
                     wrong += !inABox && image.pixel(x, y) != written.background();
                 }
@@ -210,5 +210,46 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
         }
 }
 
+
+// A surface that has drawn many pictures draws the next one exactly as a
+// fresh surface would, and its solid boxes are solid: the boxes it leaves
+// stale after a fill, and those it need not draw again, must not show.
+TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
+{
+    using Command = void (Game::*)();
+    const Command commands[] = {&Game::thickenSideWalls,         &Game::thinSideWalls,   &Game::thickenTopAndBottomWalls,
+                                &Game::thinTopAndBottomWalls,    &Game::movePaddleLeft,  &Game::movePaddleRight,
+                                &Game::movePaddleUp,             &Game::movePaddleDown};
+    for (const double scale : {1.0, 1.5}) {
+        RandomSource random;
+        Game game(random);
+        Surface canvas(kWidth, kHeight, scale);
+        game.reset(kWidth, kHeight);
+        std::mt19937 choices(11);
+        for (int step = 0; step < 600; ++step) {
+            if (choices() % 4 == 0)
+                (game.*commands[choices() % std::size(commands)])();
+            if (choices() % 50 == 0) { // a frame drawn over the last picture, as Re/Start and Stop draw it
+                canvas.brush().colour = kWhite;
+                canvas.pen() = {kBlack, 5};
+                canvas.Rectangle(0, 0, kWidth, kHeight);
+            }
+            RandomSource freshRandom = random;
+            Game fresh(freshRandom);
+            fresh.state() = game.state();
+            Surface freshCanvas(kWidth, kHeight, scale);
+            fresh.tick(freshCanvas);
+            game.tick(canvas);
+            ASSERT_EQ(canvas.image(), freshCanvas.image()) << "scale " << scale << ", step " << step;
+            for (const WrittenBox &box : canvas.written().boxes()) {
+                if (!box.solid)
+                    continue;
+                for (int y = box.rect.top(); y <= box.rect.bottom(); ++y)
+                    for (int x = box.rect.left(); x <= box.rect.right(); ++x)
+                        ASSERT_EQ(canvas.image().pixel(x, y), *box.solid) << "step " << step;
+            }
+        }
+    }
+}
 
 } // namespace

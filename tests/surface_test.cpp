@@ -290,6 +290,57 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
     }
 }
 
+// A whole fill in the background's colour leaves solid boxes for later, in
+// case they are drawn again as they stand; whatever comes next must still see
+// the blank field where the boxes were, and nothing of them beyond it.
+TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Surface &)> before, after;
+        std::function<Colour(int, int)> expected;
+    } cases[] = {
+        {"a circle over a block: its corners are blank",
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 4, 4); },
+         [](Surface &s) { s.pen() = {kPen, 1}; s.brush().colour = kPen; s.Ellipse(2, 2, 8, 8); },
+         [](int x, int y) {
+             const double dx = x - 4.5, dy = y - 4.5;
+             return dx * dx + dy * dy <= 9 ? kPen : kWhite;
+         }},
+        {"two strips apart, then the block they bound: the gap is filled too",
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 0, 3, 10); s.FillRect(4, 0, 5, 10); },
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 0, 5, 10); },
+         [](int x, int) { return x >= 2 && x < 5 ? kBlack : kWhite; }},
+        {"the same block again, then part of it",
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); s.brush().colour = kPen; s.FillRect(4, 4, 6, 6); },
+         [](int x, int y) {
+             if (x >= 4 && x < 6 && y >= 4 && y < 6)
+                 return kPen;
+             return x >= 2 && x < 8 && y >= 2 && y < 8 ? kBlack : kWhite;
+         }},
+        {"the same block in another colour",
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
+         [](Surface &s) { s.brush().colour = kPen; s.FillRect(2, 2, 8, 8); },
+         [](int x, int y) { return x >= 2 && x < 8 && y >= 2 && y < 8 ? kPen : kWhite; }},
+        {"nothing: the block is gone",
+         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
+         [](Surface &) {},
+         [](int, int) { return kWhite; }},
+    };
+    for (const auto &c : cases) {
+        Surface surface(12, 10);
+        surface.brush().colour = kWhite;
+        surface.FillRect(0, 0, 12, 10);
+        c.before(surface);
+        surface.brush().colour = kWhite;
+        surface.FillRect(0, 0, 12, 10);
+        c.after(surface);
+        expectPixels(surface, c.expected, c.name);
+    }
+}
+
 TEST(SurfaceScale, KeepsLogicalSizeAndDrawsAtDeviceResolution)
 {
     Surface surface(360, 300, 2);

@@ -72,10 +72,18 @@ QRegion PictureControl::takeChanges()
     if (written.background() != shownWritten_.background()) {
         candidates.assign(1, shown_.rect());
     } else {
-        candidates = shownWritten_.boxes();
-        for (const QRect &box : written.boxes()) // a frame's border is the same every time
-            if (std::find(candidates.begin(), candidates.end(), box) == candidates.end())
-                candidates.push_back(box);
+        // A box solid in one colour in both pictures, such as the frame's
+        // border on every tick, holds the same pixels in both.
+        const auto solidInBoth = [](const WrittenBox &box, const std::vector<WrittenBox> &other) {
+            return box.solid && std::find(other.begin(), other.end(), box) != other.end();
+        };
+        for (const WrittenBox &box : shownWritten_.boxes())
+            if (!solidInBoth(box, written.boxes()))
+                candidates.push_back(box.rect);
+        for (const WrittenBox &box : written.boxes())
+            if (!solidInBoth(box, shownWritten_.boxes())
+                && std::find(candidates.begin(), candidates.end(), box.rect) == candidates.end())
+                candidates.push_back(box.rect);
     }
     shownWritten_ = written;
 
