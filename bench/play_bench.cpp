@@ -267,6 +267,7 @@ std::pair<double, double> firstAndTypicalTickUs()
     QTest::qWait(50); // start-up work that runs once the loop does
     QElapsedTimer clock;
     window.Button2Click();
+    window.Button3Click(); // paused, so that no tick runs but those measured, not even within their paint
     clock.start();
     window.Timer1Timer();
     const double first = double(clock.nsecsElapsed()) / 1000;
@@ -277,7 +278,6 @@ std::pair<double, double> firstAndTypicalTickUs()
         window.Timer1Timer();
         rest.push_back(double(clock.nsecsElapsed()) / 1000);
     }
-    window.Button3Click();
     return {first, median(rest)};
 }
 
