@@ -364,6 +364,17 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         // those that others overlap must be painted now, with the others.
         const std::vector<WrittenBox> written = written_.boxes();
         written_ = WrittenBoxes(brushPixel);
+        // A box's bounds may reach over boxes left stale by an earlier fill
+        // without writing them: those get the background now, as they would
+        // in part below.
+        const auto meetsAWrittenBox = [&](const WrittenBox &stale) {
+            return std::any_of(written.begin(), written.end(),
+                               [&](const WrittenBox &w) { return w.rect.intersects(stale.rect); });
+        };
+        for (const WrittenBox &stale : stale_)
+            if (meetsAWrittenBox(stale))
+                paintBox(image_, stale.rect, brushPixel);
+        stale_.erase(std::remove_if(stale_.begin(), stale_.end(), meetsAWrittenBox), stale_.end());
         for (const WrittenBox &w : written) {
             const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
                                    return !other.solid && other.rect.intersects(w.rect);

@@ -295,48 +295,64 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
 // the blank field where the boxes were, and nothing of them beyond it.
 TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
 {
+    using Step = std::function<void(Surface &)>;
+    const auto fill = [](Colour colour, int x1, int y1, int x2, int y2) {
+        return [=](Surface &s) {
+            s.brush().colour = colour;
+            s.FillRect(x1, y1, x2, y2);
+        };
+    };
+    const auto inBox = [](int x, int y, int x1, int y1, int x2, int y2) { return x >= x1 && x < x2 && y >= y1 && y < y2; };
     const struct
     {
         const char *name;
-        std::function<void(Surface &)> before, after;
+        std::vector<Step> steps; // a whole fill in white before each
         std::function<Colour(int, int)> expected;
     } cases[] = {
         {"a circle over a block: its corners are blank",
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 4, 4); },
-         [](Surface &s) { s.pen() = {kPen, 1}; s.brush().colour = kPen; s.Ellipse(2, 2, 8, 8); },
+         {fill(kBlack, 2, 2, 4, 4),
+          [](Surface &s) {
+              s.pen() = {kPen, 1};
+              s.brush().colour = kPen;
+              s.Ellipse(2, 2, 8, 8);
+          }},
          [](int x, int y) {
              const double dx = x - 4.5, dy = y - 4.5;
              return dx * dx + dy * dy <= 9 ? kPen : kWhite;
          }},
         {"two strips apart, then the block they bound: the gap is filled too",
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 0, 3, 10); s.FillRect(4, 0, 5, 10); },
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 0, 5, 10); },
-         [](int x, int) { return x >= 2 && x < 5 ? kBlack : kWhite; }},
+         {[&](Surface &s) {
+              fill(kBlack, 2, 0, 3, 10)(s);
+              fill(kBlack, 4, 0, 5, 10)(s);
+          },
+          fill(kBlack, 2, 0, 5, 10)},
+         [&](int x, int y) { return inBox(x, y, 2, 0, 5, 10) ? kBlack : kWhite; }},
         {"the same block again, then part of it",
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); s.brush().colour = kPen; s.FillRect(4, 4, 6, 6); },
-         [](int x, int y) {
-             if (x >= 4 && x < 6 && y >= 4 && y < 6)
-                 return kPen;
-             return x >= 2 && x < 8 && y >= 2 && y < 8 ? kBlack : kWhite;
-         }},
+         {fill(kBlack, 2, 2, 8, 8),
+          [&](Surface &s) {
+              fill(kBlack, 2, 2, 8, 8)(s);
+              fill(kPen, 4, 4, 6, 6)(s);
+          }},
+         [&](int x, int y) { return inBox(x, y, 4, 4, 6, 6) ? kPen : inBox(x, y, 2, 2, 8, 8) ? kBlack : kWhite; }},
         {"the same block in another colour",
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
-         [](Surface &s) { s.brush().colour = kPen; s.FillRect(2, 2, 8, 8); },
-         [](int x, int y) { return x >= 2 && x < 8 && y >= 2 && y < 8 ? kPen : kWhite; }},
-        {"nothing: the block is gone",
-         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
-         [](Surface &) {},
-         [](int, int) { return kWhite; }},
+         {fill(kBlack, 2, 2, 8, 8), fill(kPen, 2, 2, 8, 8)},
+         [&](int x, int y) { return inBox(x, y, 2, 2, 8, 8) ? kPen : kWhite; }},
+        {"a block under the bounds of two others, then drawn again: it was blanked meanwhile",
+         {fill(kBlack, 2, 2, 3, 8),
+          [&](Surface &s) {
+              fill(kPen, 0, 2, 2, 8)(s);
+              fill(kPen, 3, 2, 5, 8)(s);
+          },
+          fill(kBlack, 2, 2, 3, 8)},
+         [&](int x, int y) { return inBox(x, y, 2, 2, 3, 8) ? kBlack : kWhite; }},
+        {"nothing: the block is gone", {fill(kBlack, 2, 2, 8, 8), [](Surface &) {}}, [](int, int) { return kWhite; }},
     };
     for (const auto &c : cases) {
         Surface surface(12, 10);
-        surface.brush().colour = kWhite;
-        surface.FillRect(0, 0, 12, 10);
-        c.before(surface);
-        surface.brush().colour = kWhite;
-        surface.FillRect(0, 0, 12, 10);
-        c.after(surface);
+        for (const Step &step : c.steps) {
+            fill(kWhite, 0, 0, 12, 10)(surface);
+            step(surface);
+        }
         expectPixels(surface, c.expected, c.name);
     }
 }
