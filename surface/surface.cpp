@@ -24,17 +24,26 @@ inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
     std::fill_n(first, count, pixel);
 }
 
+// Whether two boxes share a pixel; inline, as it runs for every pair of boxes
+// that a picture writes.
+inline bool overlap(const QRect &a, const QRect &b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
 // Fills a box of device pixels that lies on the image.
 void paintBox(QImage &image, const QRect &box, QRgb pixel)
 {
     auto *bits = reinterpret_cast<QRgb *>(image.bits()); // detaches any shared copy
     const int64_t stride = image.bytesPerLine() / int64_t(sizeof(QRgb));
-    if (box.width() == image.width() && stride == image.width()) { // whole rows lie end to end: one run
-        fillPixels(bits + box.top() * stride, int64_t(box.width()) * box.height(), pixel);
+    // Copied out: the pixels written might alias the box's own integers.
+    const int64_t left = box.left(), top = box.top(), bottom = box.bottom(), width = box.width();
+    if (width == image.width() && stride == width) { // whole rows lie end to end: one run
+        fillPixels(bits + top * stride, width * (bottom - top + 1), pixel);
         return;
     }
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        fillPixels(bits + y * stride + box.left(), box.width(), pixel);
+    for (int64_t y = top; y <= bottom; ++y)
+        fillPixels(bits + y * stride + left, width, pixel);
 }
 
 // A rectangle in 64 bits, right and bottom exclusive. 64 bits hold any sum of
@@ -148,7 +157,7 @@ private:
         bool holdsItAlready = false;
         for (std::size_t i = 0; i < stale_.size();) {
             const WrittenBox &stale = stale_[i];
-            if (!stale.rect.intersects(box)) {
+            if (!overlap(stale.rect, box)) {
                 ++i;
                 continue;
             }
@@ -221,7 +230,7 @@ void WrittenBoxes::add(const QRect &box, std::optional<QRgb> solid)
 {
     // Whatever is written over a solid box leaves it solid no more.
     for (WrittenBox &earlier : boxes_)
-        if (earlier.solid && earlier.rect.intersects(box))
+        if (earlier.solid && overlap(earlier.rect, box))
             earlier.solid.reset();
     // Boxes written one after another, such as the rows of a circle, grow
     // the last box while that adds little area; the bands of a frame stay apart.
@@ -235,7 +244,7 @@ void WrittenBoxes::add(const QRect &box, std::optional<QRgb> solid)
         if (joined <= apart * 3 / 2 + 64) {
             // Two solid boxes of one colour that fill their bounds exactly,
             // such as two rows of a band, make one solid box.
-            const bool tiled = joined == apart && !last.rect.intersects(box);
+            const bool tiled = joined == apart && !overlap(last.rect, box);
             if (!(tiled && last.solid && last.solid == solid))
                 last.solid.reset();
             last.rect.setCoords(left, top, right, bottom);
@@ -369,7 +378,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         // in part below.
         const auto meetsAWrittenBox = [&](const WrittenBox &stale) {
             return std::any_of(written.begin(), written.end(),
-                               [&](const WrittenBox &w) { return w.rect.intersects(stale.rect); });
+                               [&](const WrittenBox &w) { return overlap(w.rect, stale.rect); });
         };
         for (const WrittenBox &stale : stale_)
             if (meetsAWrittenBox(stale))
@@ -377,7 +386,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         stale_.erase(std::remove_if(stale_.begin(), stale_.end(), meetsAWrittenBox), stale_.end());
         for (const WrittenBox &w : written) {
             const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
-                                   return !other.solid && other.rect.intersects(w.rect);
+                                   return !other.solid && overlap(other.rect, w.rect);
                                });
             if (alone)
                 stale_.push_back(w);
