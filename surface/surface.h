@@ -115,7 +115,6 @@ private:
     std::int32_t height_;
     double scale_;
     mutable QImage image_; // reading it first settles the stale boxes
-
     Pen pen_;
     Brush brush_;
     // The score rarely changes between frames: keep the last text rendered.

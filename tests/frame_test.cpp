@@ -210,16 +210,15 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
         }
 }
 
-
 // A surface that has drawn many pictures draws the next one exactly as a
 // fresh surface would, and its solid boxes are solid: the boxes it leaves
 // stale after a fill, and those it need not draw again, must not show.
 TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
 {
     using Command = void (Game::*)();
-    const Command commands[] = {&Game::thickenSideWalls,         &Game::thinSideWalls,   &Game::thickenTopAndBottomWalls,
-                                &Game::thinTopAndBottomWalls,    &Game::movePaddleLeft,  &Game::movePaddleRight,
-                                &Game::movePaddleUp,             &Game::movePaddleDown};
+    const Command commands[] = {&Game::thickenSideWalls, &Game::thinSideWalls, &Game::thickenTopAndBottomWalls,
+                                &Game::thinTopAndBottomWalls, &Game::movePaddleLeft, &Game::movePaddleRight,
+                                &Game::movePaddleUp, &Game::movePaddleDown};
     for (const double scale : {1.0, 1.5}) {
         RandomSource random;
         Game game(random);
