@@ -365,7 +365,6 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     if (box.empty())
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
-    const Raster raster(image_, scale_, height_, written_, stale_);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
     if (coversAll && brushPixel == written_.background()) {
         // Every pixel but the written ones holds this colour already. The
@@ -376,14 +375,13 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         // A box's bounds may reach over boxes left stale by an earlier fill
         // without writing them: those get the background now, as they would
         // in part below.
-        const auto meetsAWrittenBox = [&](const WrittenBox &stale) {
-            return std::any_of(written.begin(), written.end(),
-                               [&](const WrittenBox &w) { return overlap(w.rect, stale.rect); });
-        };
-        for (const WrittenBox &stale : stale_)
-            if (meetsAWrittenBox(stale))
-                paintBox(image_, stale.rect, brushPixel);
-        stale_.erase(std::remove_if(stale_.begin(), stale_.end(), meetsAWrittenBox), stale_.end());
+        std::erase_if(stale_, [&](const WrittenBox &stale) {
+            if (std::none_of(written.begin(), written.end(),
+                             [&](const WrittenBox &w) { return overlap(w.rect, stale.rect); }))
+                return false;
+            paintBox(image_, stale.rect, brushPixel);
+            return true;
+        });
         for (const WrittenBox &w : written) {
             const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
                                    return !other.solid && overlap(other.rect, w.rect);
@@ -395,7 +393,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         }
         return;
     }
-    raster.fillLogicalBox(box, brushPixel);
+    Raster(image_, scale_, height_, written_, stale_).fillLogicalBox(box, brushPixel);
     if (coversAll)
         written_ = WrittenBoxes(brushPixel);
 }
