@@ -1,8 +1,10 @@
 #include "picture_control.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -132,10 +134,55 @@ void PictureControl::present()
     const QRegion changes = takeChanges();
     if (changes.isEmpty())
         return;
-    if (!painting_)
-        repaint(changes); // now: a frame that waits for the next loop pass is a frame late
-    else // the paint under way may cover less than what changed
+    if (painting_) // the paint under way may cover less than what changed
         QTimer::singleShot(0, this, [this, changes] { update(changes); });
+    else if (!showAtOnce(changes))
+        repaint(changes); // now: a frame that waits for the next loop pass is a frame late
+}
+
+// A frame changes a few boxes of this control alone, and the widgets' general
+// repaint (regions, a paint event, a painter) would cost a fifth of the
+// frame's CPU time for them; so their pixels are copied straight into the
+// window's backing store and sent on to the screen. The general repaint takes
+// over where that store may not be ready for them (the window not exposed, or
+// being resized), where anything hides part of them, and where the store's
+// pixels are not laid out as the surface's are.
+bool PictureControl::showAtOnce(const QRegion &changes)
+{
+    QWidget *const top = window();
+    QBackingStore *const store = backingStore();
+    QWindow *const native = top->windowHandle();
+    const double scale = shown_.devicePixelRatio();
+    const QPoint offset = mapTo(top, QPoint());
+    const QPoint deviceOffset = (QPointF(offset) * scale).toPoint();
+    if (!store || !native || !native->isExposed() || store->size() != top->size()
+        || QPointF(deviceOffset) != QPointF(offset) * scale || !(changes - visibleRegion()).isEmpty())
+        return false;
+    const QRegion inWindow = changes.translated(offset);
+    store->beginPaint(inWindow);
+    QPaintDevice *const device = store->paintDevice();
+    QImage *const image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    // The surface's pixels are opaque, so they read the same in any of these.
+    const bool copies = image && image->devicePixelRatio() == scale
+        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32
+            || image->format() == QImage::Format_ARGB32_Premultiplied);
+    if (copies) {
+        uchar *const bits = image->bits();
+        for (const QRect &box : changes) {
+            const QRect from = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale)
+                                   .toAlignedRect()
+                & shown_.rect();
+            const QRect to = from.translated(deviceOffset) & image->rect();
+            for (int y = to.top(); y <= to.bottom(); ++y)
+                std::memcpy(bits + y * image->bytesPerLine() + to.left() * qsizetype(sizeof(QRgb)),
+                            shown_.constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * sizeof(QRgb),
+                            std::size_t(to.width()) * sizeof(QRgb));
+        }
+    }
+    store->endPaint();
+    if (copies)
+        store->flush(inWindow, native);
+    return copies;
 }
 
 void PictureControl::paintEvent(QPaintEvent *event)

@@ -13,8 +13,8 @@
 // the control paints nothing and the window's background shows through.
 //
 // present() hands the surface's picture to the screen: the control keeps the
-// picture it last handed over and repaints only the pixels that differ from
-// it, since from one frame to the next little but the ball and the paddle
+// picture it last handed over and sends only the pixels that differ from it,
+// since from one frame to the next little but the ball and the paddle
 // changes. Before every paint the control lets its owner bring the surface up
 // to date (beforePaint), so that a paint always shows the game as it stands.
 class PictureControl : public QWidget
@@ -37,6 +37,9 @@ private:
     // The device pixels in which the surface differs from the shown picture,
     // copied over into it; in the control's own coordinates.
     QRegion takeChanges();
+    // Copies the changes into the window's backing store and sends them to
+    // the screen at once, where it can; false where a repaint must show them.
+    bool showAtOnce(const QRegion &changes);
 
     std::optional<Surface> surface_;
     QImage shown_; // the picture the screen holds or is about to, in device pixels
