@@ -4,7 +4,6 @@
 #include "frame_replay.h"
 #include "headless.h"
 #include "proc_status.h"
-#include "play_timer.h"
 #include "unit1.h"
 #include "x_session.h"
 
@@ -12,8 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -258,8 +259,9 @@ std::pair<Figures, Figures> measureSideBySide(const QString &game, const QString
 }
 
 // The real window's first tick, font and all, against the median of the next
-// ones, each run as far from the one before as in play. Only the first window
-// of a process meets its code cold, so this runs in a process of its own.
+// ones, each run as far from the one before as in play: one drawn tick a frame
+// shown, as the ticks between are never drawn. Only the first window of a
+// process meets its code cold, so this runs in a process of its own.
 std::pair<double, double> firstAndTypicalTickUs()
 {
     TForm1 window;
@@ -271,9 +273,10 @@ std::pair<double, double> firstAndTypicalTickUs()
     clock.start();
     window.Timer1Timer();
     const double first = double(clock.nsecsElapsed()) / 1000;
+    const int frameMs = int(std::lround(1000 / window.screen()->refreshRate()));
     std::vector<double> rest;
-    for (int i = 0; i < 500; ++i) {
-        QTest::qWait(PlayTimer::kIntervalMs); // as far apart as in play
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(frameMs);
         clock.start();
         window.Timer1Timer();
         rest.push_back(double(clock.nsecsElapsed()) / 1000);

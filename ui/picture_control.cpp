@@ -141,9 +141,9 @@ void PictureControl::present()
 }
 
 // A frame changes a few boxes of this control alone, and the widgets' general
-// repaint (regions, a paint event, a painter) would cost a fifth of the
-// frame's CPU time for them; so their pixels are copied straight into the
-// window's backing store and sent on to the screen. The general repaint takes
+// repaint (regions, a paint event, a painter) would cost an eighth of the
+// game's CPU time in play for them; so their pixels are copied straight into
+// the window's backing store and sent on to the screen. The general repaint takes
 // over where that store may not be ready for them (the window not exposed, or
 // being resized), where anything hides part of them, and where the store's
 // pixels are not laid out as the surface's are.
