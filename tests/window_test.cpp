@@ -569,6 +569,30 @@ private slots:
         }
     }
 
+    void whatLiesOverThePlayAreaStaysOverIt()
+    {
+        // A frame goes straight to the window only where nothing covers it.
+        useTestClock();
+        auto *cover = new QWidget(form.get());
+        cover->setGeometry(16, 24, 180, 300); // the left half of the play area
+        cover->setAutoFillBackground(true);
+        QPalette red;
+        red.setColor(QPalette::Window, Qt::red);
+        cover->setPalette(red);
+        cover->show();
+        click("Button2");
+        for (int frame = 0; frame < 60; ++frame) {
+            advance(17);
+            emit timer()->frameDue();
+            QCoreApplication::processEvents();
+        }
+        const QImage screen = screenPlayArea();
+        const QImage field = surface();
+        for (int y = 0; y < 300; y += 5)
+            for (int x = 0; x < 360; x += 5)
+                QCOMPARE(screen.pixel(x, y), x < 180 ? qRgb(255, 0, 0) : field.pixel(x, y));
+    }
+
     void outOfSightNothingWakesAndShownAgainThePlayHasGoneOn()
     {
         useTestClock();

@@ -143,10 +143,10 @@ void PictureControl::present()
 // A frame changes a few boxes of this control alone, and the widgets' general
 // repaint (regions, a paint event, a painter) would cost an eighth of the
 // game's CPU time in play for them; so their pixels are copied straight into
-// the window's backing store and sent on to the screen. The general repaint takes
-// over where that store may not be ready for them (the window not exposed, or
-// being resized), where anything hides part of them, and where the store's
-// pixels are not laid out as the surface's are.
+// the window's backing store and sent on to the screen. The general repaint
+// takes over where that store may not be ready for them (the window not
+// exposed, or being resized), where anything covers part of them, and where
+// the store's pixels are not laid out as the surface's are.
 bool PictureControl::showAtOnce(const QRegion &changes)
 {
     QWidget *const top = window();
@@ -154,9 +154,10 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     QWindow *const native = top->windowHandle();
     const double scale = shown_.devicePixelRatio();
     const QPoint offset = mapTo(top, QPoint());
-    const QPoint deviceOffset = (QPointF(offset) * scale).toPoint();
+    const QPointF exactDeviceOffset = QPointF(offset) * scale;
+    const QPoint deviceOffset = exactDeviceOffset.toPoint(); // rows are copied whole pixels apart
     if (!store || !native || !native->isExposed() || store->size() != top->size()
-        || QPointF(deviceOffset) != QPointF(offset) * scale || !(changes - visibleRegion()).isEmpty())
+        || QPointF(deviceOffset) != exactDeviceOffset || !(changes - visibleRegion()).isEmpty())
         return false;
     const QRegion inWindow = changes.translated(offset);
     store->beginPaint(inWindow);
