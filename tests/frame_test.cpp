@@ -239,13 +239,14 @@ TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
             Surface freshCanvas(kWidth, kHeight, scale);
             fresh.tick(freshCanvas);
             game.tick(canvas);
-            ASSERT_EQ(canvas.image(), freshCanvas.image()) << "scale " << scale << ", step " << step;
+            const QImage &image = canvas.image();
+            ASSERT_EQ(image, freshCanvas.image()) << "scale " << scale << ", step " << step;
             for (const WrittenBox &box : canvas.written().boxes()) {
                 if (!box.solid)
                     continue;
                 for (int y = box.rect.top(); y <= box.rect.bottom(); ++y)
                     for (int x = box.rect.left(); x <= box.rect.right(); ++x)
-                        ASSERT_EQ(canvas.image().pixel(x, y), *box.solid) << "step " << step;
+                        ASSERT_EQ(image.pixel(x, y), *box.solid) << "step " << step;
             }
         }
     }
