@@ -8,7 +8,13 @@
 class RandomSource
 {
 public:
-    explicit RandomSource(std::uint32_t seed = 0) : generator_(seed) {}
+    // Where Randomize reads the time: milliseconds since boot, modulo 2^32.
+    using UptimeClock = std::uint32_t (*)();
+
+    explicit RandomSource(std::uint32_t seed = 0, UptimeClock uptime = &RandomSource::uptimeMilliseconds)
+        : generator_(seed), uptime_(uptime)
+    {
+    }
 
     // An integer in 0 ... n - 1: the upper 32 bits of the 64-bit product of
     // one 32-bit output and n. Returns 0, drawing nothing, when n <= 0.
@@ -20,13 +26,16 @@ public:
         return static_cast<std::int32_t>(product >> 32);
     }
 
-    // Reseeds from the 32-bit millisecond count of the system's uptime.
-    void Randomize() { seed(uptimeMilliseconds()); }
+    // Reseeds from the uptime clock.
+    void Randomize() { seed(uptime_()); }
     void seed(std::uint32_t value) { generator_.seed(value); }
+    // Tests give the clock fixed times.
+    void setUptimeClock(UptimeClock uptime) { uptime_ = uptime; }
 
     // Milliseconds since boot, modulo 2^32, from a monotonic clock.
     static std::uint32_t uptimeMilliseconds();
 
 private:
     std::mt19937 generator_;
+    UptimeClock uptime_;
 };

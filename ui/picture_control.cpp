@@ -6,32 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <vector>
-
-namespace {
-// The first and the last pixel in which two rows of `width` pixels differ; they
-// must differ somewhere. Compares 16 pixels at a time where it can: most of a
-// changed row is still the same.
-std::pair<int, int> changedSpan(const QRgb *a, const QRgb *b, int width)
-{
-    constexpr int kBlock = 16;
-    constexpr std::size_t kBlockBytes = kBlock * sizeof(QRgb);
-    int first = 0;
-    while (first + kBlock <= width && std::memcmp(a + first, b + first, kBlockBytes) == 0)
-        first += kBlock;
-    while (a[first] == b[first])
-        ++first;
-    int end = width; // one past the last
-    while (end - kBlock > first && std::memcmp(a + end - kBlock, b + end - kBlock, kBlockBytes) == 0)
-        end -= kBlock;
-    while (a[end - 1] == b[end - 1])
-        --end;
-    return {first, end - 1};
-}
-} // namespace
 
 PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 {
@@ -60,69 +35,9 @@ Surface &PictureControl::canvas()
 
 QRegion PictureControl::takeChanges()
 {
-    const QImage &now = surface_->image();
-    const WrittenBoxes &written = surface_->written();
-    const int width = now.width(), height = now.height();
-    // Where the two pictures may differ: everywhere, or, when both are one
-    // background with boxes drawn over it, within the boxes of either.
-    if (shown_.size() != now.size()) { // nothing shown yet
-        shown_ = now.copy();
-        shownWritten_ = written;
-        return rect();
-    }
-    std::vector<QRect> candidates;
-    if (written.background() != shownWritten_.background()) {
-        candidates.assign(1, shown_.rect());
-    } else {
-        // A box solid in one colour in both pictures, such as the frame's
-        // border on every tick, holds the same pixels in both.
-        const auto solidInBoth = [](const WrittenBox &box, const std::vector<WrittenBox> &other) {
-            return box.solid && std::find(other.begin(), other.end(), box) != other.end();
-        };
-        for (const WrittenBox &box : shownWritten_.boxes())
-            if (!solidInBoth(box, written.boxes()))
-                candidates.push_back(box.rect);
-        for (const WrittenBox &box : written.boxes())
-            if (!solidInBoth(box, shownWritten_.boxes())
-                && std::find(candidates.begin(), candidates.end(), box.rect) == candidates.end())
-                candidates.push_back(box.rect);
-    }
-    shownWritten_ = written;
-
-    // The changed columns of every row, copied over into the shown picture.
-    const auto *nowBits = reinterpret_cast<const QRgb *>(now.constBits());
-    auto *shownBits = reinterpret_cast<QRgb *>(shown_.bits());
-    const qsizetype stride = now.bytesPerLine() / qsizetype(sizeof(QRgb));
-    std::vector<int> firstChanged(std::size_t(height), width), lastChanged(std::size_t(height), -1);
-    for (const QRect &candidate : candidates) {
-        const QRect box = candidate & shown_.rect();
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const QRgb *from = nowBits + y * stride + box.left();
-            QRgb *to = shownBits + y * stride + box.left();
-            if (std::memcmp(from, to, std::size_t(box.width()) * sizeof(QRgb)) == 0)
-                continue;
-            const auto [first, last] = changedSpan(from, to, box.width());
-            std::memcpy(to + first, from + first, std::size_t(last - first + 1) * sizeof(QRgb));
-            firstChanged[y] = std::min(firstChanged[y], box.left() + first);
-            lastChanged[y] = std::max(lastChanged[y], box.left() + last);
-        }
-    }
-
-    // Changed rows next to each other make one box, as wide as all their
-    // changes: a few boxes a frame, for the ball, the paddle and the score.
-    std::vector<QRect> boxes;
-    for (int y = 0; y < height; ++y) {
-        if (lastChanged[y] < 0)
-            continue;
-        const QRect row(QPoint(firstChanged[y], y), QPoint(lastChanged[y], y));
-        if (!boxes.empty() && boxes.back().bottom() == y - 1)
-            boxes.back() |= row;
-        else
-            boxes.push_back(row);
-    }
+    const double scale = surface_->image().devicePixelRatio();
     QRegion changes;
-    const double scale = now.devicePixelRatio();
-    for (const QRect &box : boxes)
+    for (const QRect &box : shown_.takeChanges(*surface_))
         changes += scale == 1 ? box
                               : QRectF(box.x() / scale, box.y() / scale, box.width() / scale, box.height() / scale)
                                     .toAlignedRect();
@@ -152,7 +67,7 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     QWidget *const top = window();
     QBackingStore *const store = backingStore();
     QWindow *const native = top->windowHandle();
-    const double scale = shown_.devicePixelRatio();
+    const double scale = shown_.image().devicePixelRatio();
     const QPoint offset = mapTo(top, QPoint());
     const QPointF exactDeviceOffset = QPointF(offset) * scale;
     const QPoint deviceOffset = exactDeviceOffset.toPoint(); // rows are copied whole pixels apart
@@ -172,11 +87,11 @@ bool PictureControl::showAtOnce(const QRegion &changes)
         for (const QRect &box : changes) {
             const QRect from = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale)
                                    .toAlignedRect()
-                & shown_.rect();
+                & shown_.image().rect();
             const QRect to = from.translated(deviceOffset) & image->rect();
             for (int y = to.top(); y <= to.bottom(); ++y)
                 std::memcpy(bits + y * image->bytesPerLine() + to.left() * qsizetype(sizeof(QRgb)),
-                            shown_.constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * sizeof(QRgb),
+                            shown_.image().constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * sizeof(QRgb),
                             std::size_t(to.width()) * sizeof(QRgb));
         }
     }
@@ -193,11 +108,11 @@ void PictureControl::paintEvent(QPaintEvent *event)
         beforePaint_();
         painting_ = false;
     }
-    if (shown_.isNull())
+    if (shown_.empty())
         return;
     QPainter painter(this);
-    const double scale = shown_.devicePixelRatio();
+    const double scale = shown_.image().devicePixelRatio();
     for (const QRect &box : event->region())
-        painter.drawImage(box, shown_,
+        painter.drawImage(box, shown_.image(),
                           QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shown_picture.h"
 #include "surface.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -42,8 +42,7 @@ private:
     bool showAtOnce(const QRegion &changes);
 
     std::optional<Surface> surface_;
-    QImage shown_; // the picture the screen holds or is about to, in device pixels
-    WrittenBoxes shownWritten_; // where shown_ differs from its background
+    ShownPicture shown_; // what the screen holds or is about to
     std::function<void()> beforePaint_;
     bool painting_ = false;
 };

@@ -1,15 +1,15 @@
 #include "play_timer.h"
 
-namespace {
-constexpr double kFallbackRefreshHz = 60;
-
-std::chrono::nanoseconds periodOf(double hz)
+std::chrono::nanoseconds framePeriodOf(double refreshHz)
 {
-    return std::chrono::nanoseconds(std::int64_t(1e9 / (hz > 1 ? hz : kFallbackRefreshHz)));
+    // Rates outside these are no screen's: frames every half microsecond,
+    // or one a minute, would only spin or stall the game.
+    constexpr double kFallbackHz = 60, kLowestHz = 10, kHighestHz = 1000;
+    const double hz = refreshHz >= kLowestHz && refreshHz <= kHighestHz ? refreshHz : kFallbackHz; // NaN falls back
+    return std::chrono::nanoseconds(std::int64_t(1e9 / hz));
 }
-} // namespace
 
-PlayTimer::PlayTimer(QObject *parent) : QObject(parent), framePeriod_(periodOf(kFallbackRefreshHz))
+PlayTimer::PlayTimer(QObject *parent) : QObject(parent), framePeriod_(framePeriodOf(0))
 {
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
@@ -37,7 +37,7 @@ void PlayTimer::setEnabled(bool enabled)
 void PlayTimer::setInSight(bool inSight, double refreshHz)
 {
     inSight_ = inSight;
-    framePeriod_ = periodOf(refreshHz);
+    framePeriod_ = framePeriodOf(refreshHz);
     updateWakeUps();
 }
 

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+// How long a frame of a screen refreshing `refreshHz` times a second lasts;
+// a 60 Hz frame where the screen reports no rate, or one no screen has.
+std::chrono::nanoseconds framePeriodOf(double refreshHz);
+
 // Timer1, the game's 3 ms timer, as a schedule of game time. Its ticks are
 // not delivered one wake-up each: whoever is about to show or change the game
 // first takes the ticks due by now (takeDueTicks), so a late event loop loses
@@ -39,8 +43,9 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // Whether anybody can see the game, and how often its screen refreshes
-    // (60 Hz where the screen reports no rate).
+    // (see framePeriodOf).
     void setInSight(bool inSight, double refreshHz);
+    std::chrono::nanoseconds framePeriod() const { return framePeriod_; }
     // Whether frames are being asked for now.
     bool waking() const { return wake_.isActive(); }
 

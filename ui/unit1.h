@@ -32,6 +32,7 @@ public:
 
     const Game &game() const { return game_; }
     Game &game() { return game_; }
+    RandomSource &randomSource() { return random_; }
 
     void Button1Click(); // Stop
     void Button2Click(); // Re/Start
