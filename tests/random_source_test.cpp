@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <ctime>
+#include <random>
 
 // The first outputs of the standard MT19937 seeded with 0.
 constexpr std::uint32_t kSeedZeroOutputs[] = {2357136044u, 2546248239u, 3071714933u, 3626093760u};
@@ -52,20 +54,50 @@ TEST(RandomSource, IsTheStandardGenerator)
     EXPECT_EQ(last, std::uint32_t(std::uint64_t{4123659995u} * INT_MAX >> 32));
 }
 
-TEST(RandomSource, RandomizeSeedsFromTheUptimeInMilliseconds)
-{
-    RandomSource random;
-    const std::uint32_t before = RandomSource::uptimeMilliseconds();
-    random.Randomize();
-    const std::uint32_t after = RandomSource::uptimeMilliseconds();
-    const std::int32_t draw = random.Random(INT_MAX);
+// Uptimes that the tests' clock reports.
+std::uint32_t gUptime = 0;
+std::uint32_t testUptime() { return gUptime; }
 
-    bool matched = false;
-    for (std::uint32_t ms = before; ms != after + 1; ++ms) {
-        RandomSource expected(ms);
-        matched = matched || expected.Random(INT_MAX) == draw;
+TEST(RandomSource, RandomizeSeedsWithTheUptimeInMilliseconds)
+{
+    // The standard generator seeded with the uptime, as the draws must follow.
+    for (const std::uint32_t uptime : {0u, 1u, 4242u, 86'400'000u, 0xFFFFFFFFu}) {
+        RandomSource random(7, &testUptime);
+        gUptime = uptime;
+        random.Randomize();
+        std::mt19937 expected(uptime);
+        EXPECT_EQ(random.Random(INT_MAX), std::int32_t(std::uint64_t{expected()} * INT_MAX >> 32)) << uptime;
     }
-    EXPECT_TRUE(matched) << "no seed between " << before << " and " << after << " gives " << draw;
+    // Seeded with 0, the generator starts where it does at launch.
+    gUptime = 0;
+    RandomSource reseeded(99, &testUptime);
+    reseeded.Randomize();
+    EXPECT_EQ(reseeded.Random(360), 197);
+}
+
+TEST(RandomSource, TwoReseedsAFewMillisecondsApartPlayDifferentGames)
+{
+    RandomSource random(0, &testUptime);
+    Game game(random);
+    gUptime = 1'000'000;
+    random.Randomize();
+    game.reset(360, 300);
+    const GameState first = game.state();
+    gUptime += 3;
+    random.Randomize();
+    game.reset(360, 300);
+    EXPECT_TRUE(game.state().PX != first.PX || game.state().PY != first.PY);
+}
+
+TEST(RandomSource, TheUptimeClockCountsMillisecondsSinceBoot)
+{
+    timespec now{};
+    ASSERT_EQ(clock_gettime(CLOCK_MONOTONIC, &now), 0);
+    const auto expected = std::uint32_t(std::uint64_t(now.tv_sec) * 1000 + std::uint64_t(now.tv_nsec) / 1'000'000);
+    const std::uint32_t uptime = RandomSource::uptimeMilliseconds();
+    // Read a moment apart, so allow a second; seconds or microseconds would
+    // be a thousand times off.
+    EXPECT_LE(std::uint32_t(uptime - expected), 1000u) << uptime << " against " << expected;
 }
 
 TEST(RandomSource, EveryLaunchPlacesTheFirstBallAtTheSamePlace)

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +223,45 @@ TEST(SurfaceEllipse, ACircleIsSymmetricAndOutlinedOnePixelWide)
     EXPECT_EQ(surface.pixel(20, 3), kBackground);
 }
 
+// An independent rasteriser for the surface's ellipses: a pixel belongs to
+// the ellipse inscribed in a box when its centre lies inside it. A one-pixel
+// pen outlines the box's ellipse and the brush fills the ellipse of the box
+// one pixel further in.
+bool centreInEllipse(int x, int y, const Box64 &box)
+{
+    const double rx = double(box.right - box.left) / 2, ry = double(box.bottom - box.top) / 2;
+    if (rx <= 0 || ry <= 0)
+        return false;
+    const double dx = (x + 0.5 - (box.left + rx)) / rx, dy = (y + 0.5 - (box.top + ry)) / ry;
+    return dx * dx + dy * dy <= 1;
+}
+
+TEST(SurfaceEllipse, CirclesCutByEachEdgeKeepEveryPixelOnTheSurface)
+{
+    // The ball's outer ring, 32 across, cut by each edge and each corner of a
+    // 40 x 36 surface; even sizes put no pixel centre on the rim, so the
+    // model has no ties to break.
+    const RectCase cases[] = {
+        {"cut by the left edge", -12, 2, 20, 34},   {"cut by the right edge", 24, 2, 56, 34},
+        {"cut by the top edge", 4, -14, 36, 18},    {"cut by the bottom edge", 4, 20, 36, 52},
+        {"cut by the top-left corner", -16, -16, 16, 16}, {"cut by the bottom-right corner", 24, 20, 56, 52},
+        {"just inside every edge", 4, 2, 36, 34},   {"an inner ring cut by the left edge", -3, 10, 21, 34},
+        {"wider than the surface", -10, 4, 50, 30},
+    };
+    for (const RectCase &c : cases) {
+        Surface surface = smallSurface(40, 36);
+        surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
+        const Box64 outline(c.x1, c.y1, c.x2, c.y2);
+        const Box64 inside(std::int64_t(c.x1) + 1, std::int64_t(c.y1) + 1, std::int64_t(c.x2) - 1, std::int64_t(c.y2) - 1);
+        expectPixels(
+            surface,
+            [&](int x, int y) {
+                return centreInEllipse(x, y, inside) ? kBrushColour : centreInEllipse(x, y, outline) ? kPen : kBackground;
+            },
+            c.name);
+    }
+}
+
 // Glyph pixels depend on the machine's fonts, so these check the text's cell.
 class SurfaceText : public ::testing::Test
 {
@@ -266,6 +307,39 @@ TEST_F(SurfaceText, IsClippedAtEveryEdgeAndTheLimits)
         surface.TextOut(x, y, QStringLiteral("1234"));
         glyphPixelsOnlyInCell(surface, x, y);
     }
+}
+
+// The screen is sent only what lies in the boxes the surface says it wrote,
+// so the score's box must hold its whole cell, whatever the text's length.
+TEST_F(SurfaceText, TheWrittenBoxHoldsTheWholeCellForScoresOfEveryLength)
+{
+    const char *const scores[] = {"0", "-1", "100", "4096", "12345", "-99999", "1000000", "12345678",
+                                  "123456789", "2147483647", "-2147483648"};
+    for (const double scale : {1.0, 2.0})
+        for (const char *score : scores) {
+            const QString text = QString::fromLatin1(score);
+            const int width = metrics.horizontalAdvance(text), height = metrics.ascent() + metrics.descent();
+            Surface surface(200, 60, scale);
+            surface.brush().colour = kBackground;
+            surface.FillRect(0, 0, 200, 60);
+            surface.brush().colour = kBrushColour;
+            surface.TextOut(20, 10, text);
+            ASSERT_LT(20 + width, 200) << score;
+            const QImage &image = surface.image();
+            const std::vector<WrittenBox> &boxes = surface.written().boxes();
+            const QRect cell(QPoint(int(20 * scale), int(10 * scale)),
+                             QPoint(int((20 + width) * scale) - 1, int((10 + height) * scale) - 1));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool inCell = cell.contains(x, y);
+                    const bool written = std::any_of(boxes.begin(), boxes.end(),
+                                                     [&](const WrittenBox &box) { return box.rect.contains(x, y); });
+                    // The cell is painted whole, nothing beyond it, and all of it is in a box.
+                    ASSERT_EQ(fromPixel(image.pixel(x, y)) != kBackground, inCell)
+                        << score << " at scale " << scale << ", pixel " << x << ", " << y;
+                    ASSERT_TRUE(!inCell || written) << score << " at scale " << scale << ", pixel " << x << ", " << y;
+                }
+        }
 }
 
 TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)

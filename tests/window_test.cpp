@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -336,6 +337,27 @@ private slots:
         QVERIFY(!samePlace);
     }
 
+    void stopReseedsWithTheUptimeSoStopsMillisecondsApartDiffer()
+    {
+        static std::uint32_t uptime = 0;
+        form->randomSource().setUptimeClock([] { return uptime; });
+        // Where Re/Start puts the ball after a reseed with `seed`: the
+        // standard generator's first two outputs scaled to 360 and 300.
+        const auto placeAfter = [](std::uint32_t seed) {
+            std::mt19937 generator(seed);
+            const auto x = std::int32_t(std::uint64_t{generator()} * 360 >> 32);
+            const auto y = std::int32_t(std::uint64_t{generator()} * 300 >> 32);
+            return QPoint(x, y);
+        };
+        for (const std::uint32_t at : {5'000'000u, 5'000'004u}) {
+            uptime = at;
+            click("Button1");
+            click("Button2");
+            QCOMPARE(QPoint(state().PX, state().PY), placeAfter(at));
+        }
+        QVERIFY(placeAfter(5'000'000) != placeAfter(5'000'004));
+    }
+
     void arrowsAndWallButtonsChangeTheGameWhilePaused_data()
     {
         QTest::addColumn<QString>("name");
@@ -343,14 +365,15 @@ private slots:
         const auto row = [](const char *name, GameState delta) {
             QTest::newRow(name) << QString::fromLatin1(name) << delta;
         };
-        row("Arrow1", {.RECTX = 135, .RECTY = 120, .RECTX2 = 195, .RECTY2 = 180});
-        row("Arrow2", {.RECTX = 150, .RECTY = 135, .RECTX2 = 210, .RECTY2 = 195});
-        row("Arrow3", {.RECTX = 165, .RECTY = 120, .RECTX2 = 225, .RECTY2 = 180});
-        row("Arrow4", {.RECTX = 150, .RECTY = 105, .RECTX2 = 210, .RECTY2 = 165});
-        row("Button5", {.DIFFX = 2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
-        row("Button6", {.DIFFX = -2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
-        row("Button7", {.DIFFY = 2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
-        row("Button8", {.DIFFY = -2, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        // The walls stand at 10 and 20 before the click.
+        row("Arrow1", {.DIFFX = 10, .DIFFY = 20, .RECTX = 135, .RECTY = 120, .RECTX2 = 195, .RECTY2 = 180});
+        row("Arrow2", {.DIFFX = 10, .DIFFY = 20, .RECTX = 150, .RECTY = 135, .RECTX2 = 210, .RECTY2 = 195});
+        row("Arrow3", {.DIFFX = 10, .DIFFY = 20, .RECTX = 165, .RECTY = 120, .RECTX2 = 225, .RECTY2 = 180});
+        row("Arrow4", {.DIFFX = 10, .DIFFY = 20, .RECTX = 150, .RECTY = 105, .RECTX2 = 210, .RECTY2 = 165});
+        row("Button5", {.DIFFX = 12, .DIFFY = 20, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button6", {.DIFFX = 8, .DIFFY = 20, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button7", {.DIFFX = 10, .DIFFY = 22, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
+        row("Button8", {.DIFFX = 10, .DIFFY = 18, .RECTX = 150, .RECTY = 120, .RECTX2 = 210, .RECTY2 = 180});
     }
     void arrowsAndWallButtonsChangeTheGameWhilePaused()
     {
@@ -358,6 +381,8 @@ private slots:
         QFETCH(GameState, expected);
         click("Button2");
         click("Button3");
+        form->game().state().DIFFX = 10;
+        form->game().state().DIFFY = 20;
         const QImage before = playArea();
         GameState paused = state();
         expected.PX = paused.PX;
@@ -591,6 +616,41 @@ private slots:
         for (int y = 0; y < 300; y += 5)
             for (int x = 0; x < 360; x += 5)
                 QCOMPARE(screen.pixel(x, y), x < 180 ? qRgb(255, 0, 0) : field.pixel(x, y));
+    }
+
+    void framesLastOneRefreshOfTheScreen_data()
+    {
+        QTest::addColumn<double>("hz");
+        QTest::addColumn<qint64>("ns");
+        QTest::newRow("60 Hz") << 60.0 << qint64(16'666'666);
+        QTest::newRow("59.94 Hz") << 59.94 << qint64(16'683'350);
+        QTest::newRow("144 Hz") << 144.0 << qint64(6'944'444);
+        QTest::newRow("240 Hz") << 240.0 << qint64(4'166'666);
+        QTest::newRow("the lowest believed, 10 Hz") << 10.0 << qint64(100'000'000);
+        QTest::newRow("the highest believed, 1000 Hz") << 1000.0 << qint64(1'000'000);
+        QTest::newRow("no rate reported: 60 Hz") << 0.0 << qint64(16'666'666);
+        QTest::newRow("negative") << -144.0 << qint64(16'666'666);
+        QTest::newRow("below any screen's") << 9.99 << qint64(16'666'666);
+        QTest::newRow("above any screen's") << 1000.5 << qint64(16'666'666);
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(16'666'666);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(16'666'666);
+    }
+    void framesLastOneRefreshOfTheScreen()
+    {
+        QFETCH(double, hz);
+        QFETCH(qint64, ns);
+        QCOMPARE(qint64(framePeriodOf(hz).count()), ns);
+        // The timer takes the rate it is told, in sight or not.
+        PlayTimer playTimer;
+        playTimer.setInSight(true, hz);
+        QCOMPARE(qint64(playTimer.framePeriod().count()), ns);
+        playTimer.setInSight(false, 144);
+        QCOMPARE(qint64(playTimer.framePeriod().count()), qint64(6'944'444));
+    }
+
+    void theWindowTimesFramesByItsScreensRate()
+    {
+        QCOMPARE(timer()->framePeriod(), framePeriodOf(form->screen()->refreshRate()));
     }
 
     void outOfSightNothingWakesAndShownAgainThePlayHasGoneOn()
