@@ -1,18 +1,21 @@
-// Drives the game core on a real surface with any sequence of resets,
-// commands, ticks and direct settings of the game's variables, and checks the
-// properties that a real fault would break. Runs under AddressSanitizer and
+// Drives the game core on a real surface, at a scale the input chooses, with
+// any sequence of resets, commands, ticks and direct settings of the game's
+// variables, and checks the properties that a real fault would break. Runs under AddressSanitizer and
 // UndefinedBehaviorSanitizer, so any overflow or stray access ends the run.
 #include "game.h"
 #include "headless.h"
+#include "shown_picture.h"
 #include "surface.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,9 @@ class Input
 public:
     Input(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
     bool empty() const { return position_ >= size_; }
+    // Each value is read in a statement of its own: the order in which C++
+    // evaluates the arguments of one call is unspecified, and a seed must
+    // decode alike whatever the compiler.
     std::uint8_t byte() { return empty() ? 0 : data_[position_++]; }
     std::int32_t word()
     {
@@ -63,17 +69,23 @@ std::uint32_t paddleHeight(const GameState &s) { return std::uint32_t(s.RECTY2) 
 // A tick's picture depends only on the state and the draws: the same tick on
 // a surface full of noise, left with other pens, paints the same pixels. A
 // tick that draws nothing leaves the same state and random sequence.
-void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surface &canvas, Input &in)
+void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surface &canvas, double scale, Input &in)
 {
     RandomSource twinRandom = random, undrawnRandom = random;
     Game twin(twinRandom), undrawn(undrawnRandom);
     twin.state() = undrawn.state() = game.state();
     undrawn.tickUndrawn(kWidth, kHeight);
-    Surface noisy(kWidth, kHeight);
+    Surface noisy(kWidth, kHeight, scale);
     for (int i = 0; i < 16; ++i) {
         noisy.brush().colour = Colour(in.word()) & 0xFFFFFF;
-        noisy.pen() = {Colour(in.word()) & 0xFFFFFF, std::int32_t(in.byte()) - 8};
-        noisy.Rectangle(in.byte() * 2 - 64, in.byte() * 2 - 64, in.byte() * 2, in.byte() * 2);
+        const Colour penColour = Colour(in.word()) & 0xFFFFFF;
+        const std::int32_t penWidth = std::int32_t(in.byte()) - 8;
+        noisy.pen() = {penColour, penWidth};
+        const std::int32_t x1 = in.byte() * 2 - 64;
+        const std::int32_t y1 = in.byte() * 2 - 64;
+        const std::int32_t x2 = in.byte() * 2;
+        const std::int32_t y2 = in.byte() * 2;
+        noisy.Rectangle(x1, y1, x2, y2);
     }
     game.tick(canvas);
     twin.tick(noisy);
@@ -85,6 +97,35 @@ void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surfac
         fail("an undrawn tick left another state than a drawn one");
     if (undrawnRandom.Random(INT_MAX) != twinRandom.Random(INT_MAX))
         fail("an undrawn tick made other random draws than a drawn one");
+}
+
+// What the screen is sent must be all that changed: every pixel outside the
+// boxes the surface wrote holds its background, and the boxes of the screen's
+// diff, copied over the frame before, give the frame now.
+void checkFrameReachesTheScreenWhole(const Surface &canvas, ShownPicture &shown, QImage &screen)
+{
+    const QImage &frame = canvas.image();
+    const WrittenBoxes &written = canvas.written();
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            if (row[x] != written.background()
+                && std::none_of(written.boxes().begin(), written.boxes().end(),
+                                [&](const WrittenBox &box) { return box.rect.contains(x, y); }))
+                fail("a pixel outside the written boxes is not the background");
+    }
+    const std::vector<QRect> changes = shown.takeChanges(canvas);
+    if (screen.isNull()) {
+        screen = QImage(frame.size(), frame.format());
+        screen.setDevicePixelRatio(frame.devicePixelRatio());
+    }
+    constexpr auto kPixel = qsizetype(sizeof(QRgb));
+    for (const QRect &box : changes)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            std::memcpy(screen.scanLine(y) + box.left() * kPixel, frame.constScanLine(y) + box.left() * kPixel,
+                        std::size_t(box.width() * kPixel));
+    if (screen != frame)
+        fail("the screen's diff left out a change");
 }
 
 } // namespace
@@ -99,9 +140,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Input in(data, size);
+    constexpr double kScales[] = {1, 1.25, 1.5, 2};
+    const double scale = kScales[in.byte() % std::size(kScales)];
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, scale);
+    ShownPicture shown;
+    QImage screen;
     GameState &s = game.state();
     bool directionsFromReset = false; // no direct setting since the last reset
 
@@ -124,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (op == 9)
                 game.tick(canvas);
             else
-                checkTickIgnoresWhatTheSurfaceHeld(game, random, canvas, in);
+                checkTickIgnoresWhatTheSurfaceHeld(game, random, canvas, scale, in);
+            checkFrameReachesTheScreenWhole(canvas, shown, screen);
             if (directionsFromReset && ((s.DX != 1 && s.DX != -1) || (s.DY != 1 && s.DY != -1)))
                 fail("after a reset, a tick left a direction other than +1 or -1");
         } else {
