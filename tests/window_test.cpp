@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <chrono>
 #include <functional>
@@ -650,7 +651,20 @@ private slots:
 
     void theWindowTimesFramesByItsScreensRate()
     {
-        QCOMPARE(timer()->framePeriod(), framePeriodOf(form->screen()->refreshRate()));
+        // The offscreen screen says 60 Hz, which is also the fallback: make it
+        // a 144 Hz one, as the platform would tell of a new mode.
+        QScreen *const screen = form->screen();
+        const qreal rate = screen->refreshRate();
+        QWindowSystemInterface::handleScreenRefreshRateChange(screen, 144);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCOMPARE(screen->refreshRate(), 144.0);
+        form->hide();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const std::chrono::nanoseconds period = timer()->framePeriod();
+        QWindowSystemInterface::handleScreenRefreshRateChange(screen, rate);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCOMPARE(period, std::chrono::nanoseconds(6'944'444));
     }
 
     void outOfSightNothingWakesAndShownAgainThePlayHasGoneOn()
