@@ -143,6 +143,11 @@ TEST_F(Frame, WallsAreBlackAndCoverTheBallAndTheScore)
             }
         }
     EXPECT_NE(canvas.pixel(45, 150), kBlack); // the paddle's visible part
+    // Each wall ends at its own thickness: the field just inside is white.
+    const std::pair<int, int> justInside[] = {{40, 250}, {319, 250}, {200, 30}, {200, 269}};
+    for (const auto &[x, y] : justInside) {
+        EXPECT_EQ(canvas.pixel(x, y), kWhite) << x << ", " << y;
+    }
 }
 
 TEST_F(Frame, DependsOnlyOnTheStateAndTheDraws)

@@ -39,8 +39,11 @@ TEST(RandomSource, DrawsStayInRangeAndCoverIt)
     for (bool s : seen)
         EXPECT_TRUE(s);
     EXPECT_EQ(random.Random(1), 0);
+    // No draw for an empty range: the sequence goes on as if none was asked.
+    RandomSource untouched = random;
     EXPECT_EQ(random.Random(0), 0);
     EXPECT_EQ(random.Random(-5), 0);
+    EXPECT_EQ(random.Random(INT_MAX), untouched.Random(INT_MAX));
 }
 
 TEST(RandomSource, IsTheStandardGenerator)

@@ -46,6 +46,11 @@ struct Box64
     }
 };
 
+// How far a pen of width w reaches outwards and inwards of the one-pixel
+// line it is centred on: a band w wide, an even width's extra pixel outwards.
+std::int64_t outwardOf(int penWidth) { return std::max(penWidth, 1) / 2; }
+std::int64_t inwardOf(int penWidth) { return (std::max(penWidth, 1) - 1) / 2; }
+
 void expectPixels(const Surface &surface, const std::function<Colour(int, int)> &model, const std::string &what)
 {
     int wrong = 0;
@@ -124,6 +129,26 @@ TEST(SurfaceRectangle, AFivePixelPenStraddlesTheOutlineWithRoundCorners)
         return inside ? kBrushColour : kPen;
     };
     expectPixels(surface, model, "five-pixel pen");
+}
+
+TEST(SurfaceRectangle, APensBandIsAsWideAsThePen)
+{
+    // Along the middle row and column, away from the round corners.
+    for (const int penWidth : {2, 3, 4, 5, 6}) {
+        Surface surface = smallSurface(40, 40);
+        surface.pen().width = penWidth;
+        surface.Rectangle(10, 10, 30, 30); // one-pixel outline on 10 and 29
+        const std::int64_t out = outwardOf(penWidth), in = inwardOf(penWidth);
+        const auto model = [&](std::int64_t along) {
+            if (along < 10 - out || along > 29 + out)
+                return kBackground;
+            return along <= 10 + in || along >= 29 - in ? kPen : kBrushColour;
+        };
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(surface.pixel(i, 20), model(i)) << "pen width " << penWidth << ", column " << i;
+            EXPECT_EQ(surface.pixel(20, i), model(i)) << "pen width " << penWidth << ", row " << i;
+        }
+    }
 }
 
 TEST(SurfaceRectangle, WidePensOnExtremeRectanglesStayBounded)
@@ -239,27 +264,34 @@ bool centreInEllipse(int x, int y, const Box64 &box)
 TEST(SurfaceEllipse, CirclesCutByEachEdgeKeepEveryPixelOnTheSurface)
 {
     // The ball's outer ring, 32 across, cut by each edge and each corner of a
-    // 40 x 36 surface; even sizes put no pixel centre on the rim, so the
-    // model has no ties to break.
+    // 40 x 36 surface, and ellipses that share a width but not a height;
+    // even sizes put no pixel centre on the rim, so the model has no ties to
+    // break. All on one surface, as a game draws ellipses one after another.
     const RectCase cases[] = {
         {"cut by the left edge", -12, 2, 20, 34},   {"cut by the right edge", 24, 2, 56, 34},
         {"cut by the top edge", 4, -14, 36, 18},    {"cut by the bottom edge", 4, 20, 36, 52},
         {"cut by the top-left corner", -16, -16, 16, 16}, {"cut by the bottom-right corner", 24, 20, 56, 52},
         {"just inside every edge", 4, 2, 36, 34},   {"an inner ring cut by the left edge", -3, 10, 21, 34},
-        {"wider than the surface", -10, 4, 50, 30},
+        {"wider than the surface", -10, 4, 50, 30}, {"as wide as a circle drawn before, half as high", 4, 10, 36, 26},
     };
-    for (const RectCase &c : cases) {
-        Surface surface = smallSurface(40, 36);
-        surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
-        const Box64 outline(c.x1, c.y1, c.x2, c.y2);
-        const Box64 inside(std::int64_t(c.x1) + 1, std::int64_t(c.y1) + 1, std::int64_t(c.x2) - 1, std::int64_t(c.y2) - 1);
-        expectPixels(
-            surface,
-            [&](int x, int y) {
-                return centreInEllipse(x, y, inside) ? kBrushColour : centreInEllipse(x, y, outline) ? kPen : kBackground;
-            },
-            c.name);
-    }
+    Surface surface = smallSurface(40, 36);
+    for (const int penWidth : {0, 1, 2, 4, 5})
+        for (const RectCase &c : cases) {
+            surface.brush().colour = kBackground;
+            surface.FillRect(0, 0, 40, 36);
+            surface.pen() = {kPen, penWidth};
+            surface.brush().colour = kBrushColour;
+            surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
+            const std::int64_t out = outwardOf(penWidth), in = inwardOf(penWidth) + 1;
+            const Box64 outline(c.x1 - out, c.y1 - out, c.x2 + out, c.y2 + out);
+            const Box64 inside(c.x1 + in, c.y1 + in, c.x2 - in, c.y2 - in);
+            expectPixels(
+                surface,
+                [&](int x, int y) {
+                    return centreInEllipse(x, y, inside) ? kBrushColour : centreInEllipse(x, y, outline) ? kPen : kBackground;
+                },
+                std::string(c.name) + ", pen width " + std::to_string(penWidth));
+        }
 }
 
 // Glyph pixels depend on the machine's fonts, so these check the text's cell.

@@ -526,6 +526,13 @@ private slots:
         QFETCH(bool, byKey);
         useTestClock();
         click("Button2");
+        // The ball meets the paddle's left face at once if the paddle moves
+        // left before the ticks due, and on the fourth tick if after them.
+        const auto ballBesideThePaddle = [](Game &game) {
+            game.state().PX = 100;
+            game.state().PY = 140;
+        };
+        ballBesideThePaddle(form->game());
         advance(10); // ticks 1 to 3 are due
         if (byKey)
             QTest::keyClick(control("Button2"), Qt::Key_A);
@@ -534,7 +541,8 @@ private slots:
         advance(10); // ticks 4 to 6
         click("Button3");
         PerfectPlay perfect;
-        perfect.ticks(3).then(&Game::movePaddleLeft).ticks(3);
+        perfect.then(ballBesideThePaddle).ticks(3).then(&Game::movePaddleLeft).ticks(3);
+        QVERIFY(perfect.game.state().S > 0);
         QCOMPARE(state(), perfect.game.state());
         QCOMPARE(surface(), perfect.canvas.image());
     }
