@@ -7,7 +7,7 @@
 set -u
 source_dir=$1
 build_dir=$2
-id=org.paddleball.Paddleball
+id=org.paddleball.paddleball
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -15,14 +15,27 @@ fail() { echo "FAILED: $*"; failed=1; }
 
 out=$(desktop-file-validate "$source_dir/packaging/$id.desktop" 2>&1) || fail "desktop-file-validate exited non-zero"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-appstreamcli validate --no-net "$source_dir/packaging/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+# Pedantic: nothing but the one note that the two releases' appstream cannot
+# agree on. 1.0 wants <developer> and calls <developer_name> deprecated; 0.16
+# knows only <developer_name>, and notes <developer> as an unknown tag.
+appstreamcli validate --pedantic --no-net "$source_dir/packaging/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+notes=$(grep -E '^[EWIP]: ' "$work/appstream.log" | grep -Ev "^I: $id:[0-9]+: unknown-tag developer$" || true)
+[ -z "$notes" ] || fail "appstreamcli validate --pedantic: $notes"
 
 DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr >/dev/null || fail "cmake --install"
 expected="/usr/games/paddleball
 /usr/share/applications/$id.desktop
 /usr/share/doc/paddleball/changelog.gz
 /usr/share/doc/paddleball/copyright
+/usr/share/icons/hicolor/128x128/apps/$id.png
+/usr/share/icons/hicolor/16x16/apps/$id.png
+/usr/share/icons/hicolor/22x22/apps/$id.png
+/usr/share/icons/hicolor/24x24/apps/$id.png
+/usr/share/icons/hicolor/256x256/apps/$id.png
+/usr/share/icons/hicolor/32x32/apps/$id.png
+/usr/share/icons/hicolor/48x48/apps/$id.png
+/usr/share/icons/hicolor/64x64/apps/$id.png
 /usr/share/icons/hicolor/scalable/apps/$id.svg
 /usr/share/man/man6/paddleball.6.gz
 /usr/share/metainfo/$id.metainfo.xml"
@@ -46,9 +59,11 @@ else
 $packaged
 expected:
 $expected"
-  for dependency in qt6-qpa-plugins libqt6svg6 libqt6widgets6 libqt6gui6 libc6; do
+  for dependency in qt6-qpa-plugins libqt6widgets6 libqt6gui6 libc6; do
     grep -q "$dependency" <<<"$(field Depends)" || fail "Depends lacks $dependency: $(field Depends)"
   done
+  # The icon is PNG: neither the game nor its package needs Qt Svg.
+  ! grep -q svg <<<"$(field Depends)" || fail "Depends names Qt Svg: $(field Depends)"
   description=$(field Description)
   [ "$(wc -l <<<"$description")" -ge 3 ] || fail "Description needs a summary and a long text: $description"
   dpkg-deb -x "$deb" "$work/unpacked"

@@ -254,6 +254,33 @@ private slots:
         QVERIFY2(unevenBlocks > 40, qPrintable(QString::number(unevenBlocks)));
     }
 
+    void framesReachAScreenOfSixteenBitColour()
+    {
+        // The window's store then holds pixels unlike the game's, so frames
+        // take the general repaint rather than the direct copy.
+        XSession sixteenBit;
+        sixteenBit.setDepth(16);
+        QString error;
+        QVERIFY2(sixteenBit.start(&error), qPrintable(error));
+        QVERIFY2(sixteenBit.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
+        const QRgb background = sixteenBit.playArea().pixel(180, 150);
+        QVERIFY(sixteenBit.click(kStop));
+        const QImage field = sixteenBit.steadyPlayArea();
+        QCOMPARE(field.size(), kPlaySize);
+        // The blank field: a black frame round one other colour, not the
+        // window's background (how white reads back at 16 bits varies).
+        for (const QPoint p : {QPoint(0, 0), QPoint(2, 150), QPoint(359, 299)})
+            QCOMPARE(field.pixel(p), kBlackPixel);
+        const QRgb inside = field.pixel(180, 150);
+        QVERIFY(inside != background && inside != kBlackPixel);
+        for (const QPoint p : {QPoint(3, 150), QPoint(356, 296)})
+            QCOMPARE(field.pixel(p), inside);
+        QVERIFY(sixteenBit.click(kRestart));
+        QTest::qWait(200);
+        QVERIFY(sixteenBit.click(kPause));
+        QCOMPARE(findPaddle(sixteenBit.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
+    }
+
     void aKeyboardAloneStartsSteersPausesAndQuits()
     {
         // No click: the window gets the keyboard as a window manager gives it.
@@ -280,7 +307,7 @@ private slots:
         const auto wmClass = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")});
         QVERIFY(wmClass);
         // The class is what the .desktop entry says the window will carry.
-        QFile entry(QStringLiteral(PADDLEBALL_SOURCE_DIR "/packaging/org.paddleball.Paddleball.desktop"));
+        QFile entry(QStringLiteral(PADDLEBALL_SOURCE_DIR "/packaging/org.paddleball.paddleball.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QString startupClass;
         for (const QByteArray &line : entry.readAll().split('\n'))
@@ -361,6 +388,42 @@ private slots:
         QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
         QCOMPARE(x->game().exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
+    }
+
+    void startsQuietlyInAnyLocale_data()
+    {
+        // Locale variables set, or removed where the value is empty.
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("LANG=C") << QStringList{"LC_ALL=", "LC_CTYPE=", "LANG=C"};
+        QTest::newRow("LC_ALL=POSIX over a UTF-8 LANG") << QStringList{"LC_ALL=POSIX", "LANG=C.UTF-8"};
+        QTest::newRow("no locale variable at all") << QStringList{"LC_ALL=", "LC_CTYPE=", "LANG=", "LANGUAGE="};
+        QTest::newRow("a UTF-8 locale of the user's own") << QStringList{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"};
+        QTest::newRow("a locale that is not installed") << QStringList{"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY"};
+    }
+    void startsQuietlyInAnyLocale()
+    {
+        QFETCH(QStringList, variables);
+        XSession session;
+        session.adjustEnvironment([&](QProcessEnvironment &env) {
+            for (const QString &variable : variables) {
+                const QString name = variable.section(QLatin1Char('='), 0, 0), value = variable.section(QLatin1Char('='), 1);
+                if (value.isEmpty())
+                    env.remove(name);
+                else
+                    env.insert(name, value);
+            }
+        });
+        QString error;
+        QVERIFY2(session.start(&error), qPrintable(error));
+        QVERIFY2(session.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
+        QVERIFY(session.click(kRestart));
+        QTest::qWait(100);
+        QVERIFY(session.click(kPause));
+        QCOMPARE(findPaddle(session.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
+        QVERIFY(session.key(QStringLiteral("Escape")));
+        QVERIFY(session.game().state() == QProcess::NotRunning || session.game().waitForFinished(5000));
+        QCOMPARE(session.game().exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(session.game().readAllStandardError()), QString());
     }
 
     void escapeEndsTheGameWithStatusZero()

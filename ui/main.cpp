@@ -1,6 +1,7 @@
 #include "platform_choice.h"
 #include "process_end.h"
 #include "unit1.h"
+#include "utf8_locale.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     reportALostDisplayInOneLine();
+    handleCharactersAsUtf8();
 
     QApplication app(argc, argv);
     desktop.reset(); // the toolkit has its own connection now

@@ -19,6 +19,8 @@
 // to date (beforePaint), so that a paint always shows the game as it stands.
 class PictureControl : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit PictureControl(QWidget *parent = nullptr);
 

@@ -58,7 +58,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiAp
     installGameAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/%1.svg").arg(QLatin1String(kAppId))));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     resize(kClientWidth, kClientHeight);
     move(kLeft, kTop);
     createControls();

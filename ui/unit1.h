@@ -19,6 +19,8 @@ class QToolButton;
 // clicks, keys and ticks to the game.
 class TForm1 : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Client area and place on the screen, in logical pixels.
     static constexpr int kLeft = 342;
@@ -26,7 +28,7 @@ public:
     static constexpr int kClientWidth = 477;
     static constexpr int kClientHeight = 435;
     // The game's id on the desktop: its .desktop entry, icon and metainfo.
-    static constexpr const char *kAppId = "org.paddleball.Paddleball";
+    static constexpr const char *kAppId = "org.paddleball.paddleball";
 
     explicit TForm1(QWidget *parent = nullptr);
 

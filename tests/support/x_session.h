@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 // Where the game's window puts its client area and its play area on the screen.
@@ -22,6 +23,10 @@ class XSession
 public:
     // Device pixels per logical pixel of the game (QT_SCALE_FACTOR); set before start().
     void setScale(int scale) { scale_ = scale; }
+    // Bits per pixel of the screen; set before start().
+    void setDepth(int depth) { depth_ = depth; }
+    // Changes the environment that the game and the helpers start with.
+    void adjustEnvironment(std::function<void(QProcessEnvironment &)> adjust) { adjust_ = std::move(adjust); }
 
     // Starts Xvfb on a display it picks itself and reports once it is ready.
     bool start(QString *error)
@@ -29,7 +34,7 @@ public:
         server_.setProgram(QStringLiteral("Xvfb"));
         server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"),
-                              scale_ == 1 ? QStringLiteral("1024x768x24") : QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("%1x%2x%3").arg(1024 * scale_).arg(768 * scale_).arg(depth_), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp")});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.start();
@@ -68,6 +73,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         if (scale_ != 1)
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale_));
+        if (adjust_)
+            adjust_(env);
         return env;
     }
 
@@ -170,5 +177,7 @@ private:
     QProcess game_;
     QString display_;
     int scale_ = 1;
+    int depth_ = 24;
+    std::function<void(QProcessEnvironment &)> adjust_;
     QTemporaryDir runtimeDir_;
 };
