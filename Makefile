@@ -12,7 +12,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all build deps test-deps configure configure-tests build-tests test run install uninstall \
-	bench package test-sanitize fuzz soak clean
+	bench package test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -79,5 +79,10 @@ fuzz: test-deps
 soak: build-tests
 	@$(BUILD_DIR)/bench/soak $(SOAK_TICKS)
 
+# The mutation sweep: each edit of scripts/mutants.table in turn, on a copy of
+# the sources in build/mutants; MUTANTS="game/game.cpp 40-45" runs only some.
+mutants: build-tests
+	@scripts/mutants $(MUTANTS)
+
 clean:
-	@rm -rf build
+	@rm -rf --one-file-system build # never into a chroot that test-on-debian left mounted
