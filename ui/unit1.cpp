@@ -4,6 +4,7 @@
 #include "key_codes.h"
 #include "picture_control.h"
 #include "play_timer.h"
+#include "score_announcer.h"
 #include "surface.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,9 @@ void TForm1::createControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 24, 360, 300);
     Image1->setAccessibleName(QStringLiteral("Play area"));
+    // Reached by Tab, so that a screen reader can read the score there; a
+    // click leaves the focus where it was.
+    Image1->setFocusPolicy(Qt::TabFocus);
 
     Button1 = makeButton(this, "Button1", "Stop", {390, 20, 70, 40});
     Button2 = makeButton(this, "Button2", "Re/Start", {390, 80, 70, 40});
@@ -98,8 +102,9 @@ void TForm1::createControls()
 
     Timer1 = new PlayTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    announcer_ = new ScoreAnnouncer(this);
 
-    QPushButton *const tabOrder[] = {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
+    QWidget *const tabOrder[] = {Image1, Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -117,9 +122,11 @@ void TForm1::createControls()
     Image1->setBeforePaint([this] { runDueTicks(); });
     connect(Timer1, &PlayTimer::frameDue, this, &TForm1::runDueTicks);
 
-    // One key handler shared by Button2 ... Button8; Stop has none.
-    for (QPushButton *button : {Button2, Button3, Button4, Button5, Button6, Button7, Button8})
-        button->installEventFilter(this);
+    // One key handler shared by the play area and Button2 ... Button8; Stop
+    // has none.
+    for (QWidget *control : std::initializer_list<QWidget *>{Image1, Button2, Button3, Button4, Button5, Button6,
+                                                             Button7, Button8})
+        control->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -187,6 +194,7 @@ void TForm1::Button1Click()
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
     random_.Randomize();
     Image1->present();
+    playState_ = PlayState::Stopped;
 }
 
 void TForm1::Button2Click()
@@ -200,13 +208,24 @@ void TForm1::Button2Click()
     // The first frame's score, ready before play so that frame costs no more
     // than the rest; assistive technology hears of the new score at once.
     canvas.prepareText(QString::number(game_.state().S));
-    describeScore();
+    announceScore();
     Timer1->setEnabled(true);
     Image1->present();
+    playState_ = PlayState::Playing;
 }
 
-void TForm1::Button3Click() { Timer1->setEnabled(false); }
-void TForm1::Button4Click() { Timer1->setEnabled(true); }
+void TForm1::Button3Click()
+{
+    Timer1->setEnabled(false);
+    if (playState_ == PlayState::Playing) // a stopped game stays stopped
+        playState_ = PlayState::Paused;
+}
+
+void TForm1::Button4Click()
+{
+    Timer1->setEnabled(true);
+    playState_ = PlayState::Playing;
+}
 void TForm1::Button5Click() { game_.thickenSideWalls(); }
 void TForm1::Button6Click() { game_.thinSideWalls(); }
 void TForm1::Button7Click() { game_.thickenTopAndBottomWalls(); }
@@ -245,15 +264,15 @@ void TForm1::Timer1Timer()
 {
     game_.tick(Image1->canvas());
     Image1->present();
-    describeScore();
+    announceScore();
 }
 
-void TForm1::describeScore()
+void TForm1::announceScore() { announcer_->scoreIs(game_.state().S); }
+
+QString TForm1::describePlayArea()
 {
+    static const char *const stateNames[] = {"stopped", "playing", "paused"};
     const std::int32_t score = game_.state().S;
-    if (describedScore_ == score)
-        return;
-    describedScore_ = score;
-    // Sends assistive technology the change, which a screen reader may announce.
-    Image1->setAccessibleDescription(QStringLiteral("Score: ") + QString::number(score));
+    announcer_->scoreTold(score);
+    return QStringLiteral("Score: %1, %2").arg(score).arg(QLatin1String(stateNames[static_cast<int>(playState_)]));
 }

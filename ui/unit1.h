@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class PictureControl;
 class PlayTimer;
+class ScoreAnnouncer;
 class QPushButton;
 class QToolButton;
 
@@ -35,6 +35,10 @@ public:
     const Game &game() const { return game_; }
     Game &game() { return game_; }
     RandomSource &randomSource() { return random_; }
+    // What the play area tells a screen reader that reaches it or asks where
+    // it is: the score, and whether the game is playing, paused or stopped.
+    // The score then counts as heard, so no message repeats it at once.
+    QString describePlayArea();
 
     void Button1Click(); // Stop
     void Button2Click(); // Re/Start
@@ -48,7 +52,8 @@ public:
     void Arrow2Click();  // paddle down
     void Arrow3Click();  // paddle right
     void Arrow4Click();  // paddle up
-    // Keys while one of Button2 ... Button8 has the focus, by virtual key code.
+    // Keys while the play area or one of Button2 ... Button8 has the focus,
+    // by virtual key code.
     void Button2KeyDown(int key);
     void Timer1Timer();
 
@@ -68,8 +73,10 @@ private:
     // Tells Timer1 whether the play area can be seen, so that it asks for
     // frames only then.
     void updateSight();
-    // Tells assistive technology the score shown, when it changes.
-    void describeScore();
+    // Tells assistive technology the score shown.
+    void announceScore();
+
+    enum class PlayState { Stopped, Playing, Paused };
 
     const ScanCodes scanCodes_;
     RandomSource random_;
@@ -89,6 +96,7 @@ private:
     QPushButton *Button7 = nullptr;
     QPushButton *Button8 = nullptr;
     PlayTimer *Timer1 = nullptr;
+    ScoreAnnouncer *announcer_ = nullptr;
 
-    std::optional<std::int32_t> describedScore_;
+    PlayState playState_ = PlayState::Stopped;
 };
