@@ -1,6 +1,6 @@
 """Reads the running game through AT-SPI, as a screen reader does: finds its
 frame and play area, presses Re/Start and later Pause through their actions,
-and listens to the play area's description, which tells the score.
+and listens to the score's notice, which tells new scores unasked.
 
 Prints one line per finding and exits non-zero on the first that is wrong."""
 import sys
@@ -9,7 +9,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-PLAY_SECONDS = 2.6  # the first game's score reaches 3 by then
+PLAY_SECONDS = 4.6  # the first game's score reaches 3 by 2.6 s
+GAP_SECONDS = 2.0  # the least time between two unasked scores
 
 
 def fail(message):
@@ -47,22 +48,46 @@ def press(button):
     action.doAction(names.index("Press"))
 
 
+def find_notice(frame):
+    found = pyatspi.findDescendant(frame, lambda node: node is not None and node.getRole() == pyatspi.ROLE_NOTIFICATION)
+    if found is None:
+        fail("no notification in the window")
+    states = found.getState()
+    for state in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE, pyatspi.STATE_FOCUSABLE):
+        if states.contains(state):
+            fail("the score's notice is %s" % pyatspi.stateToString(state))
+    return found
+
+
 def main():
     frame = find_frame()
     if frame.getRole() != pyatspi.ROLE_FRAME:
         fail("the window is a %s, not a frame" % frame.getRoleName())
     print("window: frame 'Form1'")
     play_area = find(frame, "Play area", pyatspi.ROLE_ANIMATION)
-    if play_area.description:
-        fail("the play area describes %r before any game was drawn" % play_area.description)
-    print("play area: animation 'Play area', no description before play")
+    if not play_area.getState().contains(pyatspi.STATE_FOCUSABLE):
+        fail("the play area cannot take the focus")
+    if play_area.description != "Score: 0, stopped":
+        fail("before play the play area says %r" % play_area.description)
+    print("play area: animation 'Play area', focusable, 'Score: 0, stopped' before play")
+    notice = find_notice(frame)
+    print("score notice: a notification, neither shown nor focusable")
 
-    announced = []
+    told = []  # (seconds, message) of each unasked score
+    changed = []  # descriptions changes the play area sent: each would be spoken
+
+    def on_shown(event):
+        if event.source == notice and event.detail1:
+            told.append((time.monotonic(), event.source.name))
 
     def on_description(event):
         if event.source == play_area:
-            announced.append(event.source.description)
+            changed.append(event.source.description)
 
+    pyatspi.Registry.registerEventListener(on_shown, "object:state-changed:showing")
+    # As screen readers do: the name changes keep the bindings' cache of
+    # names up to date.
+    pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
 
     def play():
@@ -75,20 +100,30 @@ def main():
         GLib.timeout_add(500, pyatspi.Registry.stop)
         return False
 
-    GLib.timeout_add(300, play)  # lets the listener reach the game first
+    GLib.timeout_add(300, play)  # lets the listeners reach the game first
     pyatspi.Registry.start()
 
     description = play_area.description
-    print("after play: %r, announced %s" % (description, announced))
-    if not description.startswith("Score: ") or not description[7:].isdigit():
-        fail("the play area's description tells no score: %r" % description)
-    score = int(description[7:])
+    print("after play: %r; told %s" % (description, [message for _, message in told]))
+    if not description.startswith("Score: ") or not description.endswith(", paused"):
+        fail("the play area's description tells no score and state: %r" % description)
+    score = int(description[len("Score: "):-len(", paused")])
     if score < 3:
         fail("the score read is %d, the game had made at least 3" % score)
-    expected = ["Score: %d" % s for s in range(score + 1)]
-    if announced != expected:
-        fail("the changes announced were %s, expected one for each score: %s" % (announced, expected))
-    print("score: %d, announced once per change" % score)
+    if changed:
+        fail("the play area sent description changes: %s" % changed)
+    if len(told) < 2:
+        fail("fewer than two scores were told unasked in %.1f s of play" % PLAY_SECONDS)
+    scores = []
+    for (when, message), before in zip(told, [None] + told[:-1]):
+        if not message.startswith("Score: ") or not message[7:].isdigit():
+            fail("the notice told %r" % message)
+        scores.append(int(message[7:]))
+        if before is not None and when - before[0] < GAP_SECONDS - 0.1:
+            fail("two scores told %.2f s apart: %s" % (when - before[0], [m for _, m in told]))
+    if scores != sorted(set(scores)) or scores[-1] > score:
+        fail("the scores told are not the game's rising score: %s" % scores)
+    print("told: %d scores, rising, at least %.1f s apart" % (len(scores), GAP_SECONDS))
 
 
 main()

@@ -4,6 +4,7 @@
 #include "picture_control.h"
 #include "platform_choice.h"
 #include "play_timer.h"
+#include "score_announcer.h"
 #include "unit1.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -208,37 +210,103 @@ private slots:
         QVERIFY(!form->windowIcon().pixmap(32).isNull()); // the SVG renders
     }
 
-    void assistiveTechnologySeesAFrameAndThePlayAreasScore()
+    void assistiveTechnologySeesAFrameAndThePlayAreasScoreAndState()
     {
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
         QAccessibleInterface *playArea = QAccessible::queryAccessibleInterface(control("Image1"));
         QCOMPARE(playArea->role(), QAccessible::Animation);
-        QCOMPARE(playArea->text(QAccessible::Description), QString()); // no game drawn yet
+        QVERIFY(playArea->state().focusable);
+        const auto description = [playArea] { return playArea->text(QAccessible::Description); };
+        QCOMPARE(description(), QStringLiteral("Score: 0, stopped"));
+
+        useTestClock();
+        const auto tick = [this] {
+            advance(3);
+            control("Image1")->repaint();
+        };
+        // Each command, then what the play area says; the score is the one shown.
+        const std::pair<std::function<void()>, const char *> steps[] = {
+            {[this] { click("Button2"); }, "Score: 0, playing"},
+            {[this, tick] { form->game().state().S = 12; tick(); }, "Score: 12, playing"},
+            {[this] { click("Button3"); }, "Score: 12, paused"},
+            {[this] { click("Button4"); }, "Score: 12, playing"},
+            {[this] { click("Button1"); }, "Score: 12, stopped"},
+            {[this] { click("Button3"); }, "Score: 12, stopped"}, // Pause leaves a stopped game stopped
+            {[this] { click("Button4"); }, "Score: 12, playing"},
+            {[this, tick] { form->game().state().S = -2147483647 - 1; tick(); }, "Score: -2147483648, playing"},
+            {[this] { click("Button2"); }, "Score: 0, playing"},
+        };
+        for (const auto &[command, said] : steps) {
+            command();
+            QCOMPARE(description(), QString::fromLatin1(said));
+        }
+    }
+
+    // The score's news goes out through a notice that is never seen: it has
+    // the role that screen readers speak when it is reported shown.
+    void newScoresAreToldThroughAHiddenNoticeAtAPaceOneCanFollow()
+    {
+        auto *notice = form->findChild<ScoreNotice *>(QStringLiteral("ScoreNotice"));
+        QVERIFY(notice);
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+        QSignalSpy told(notice, &ScoreNotice::told);
 
         useTestClock();
         click("Button2");
-        advance(60); // ticks without points
-        control("Image1")->repaint();
-        QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 0"));
-        form->game().state().S = 12;
-        advance(3);
-        control("Image1")->repaint();
-        QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 12"));
-        // How often it is announced, through AT-SPI, the end-to-end tests count.
+        QCOMPARE(told.size(), 1); // a new game is told at once
+        QCOMPARE(told.last().first().toString(), QStringLiteral("Score: 0"));
+        QCOMPARE(notice->accessibleName(), QStringLiteral("Score: 0"));
+        // Scores that change within the gap wait for its end: none is told
+        // now, and the one told then is the latest.
+        for (const int score : {1, 2, 3}) {
+            form->game().state().S = score;
+            advance(3);
+            control("Image1")->repaint();
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.wait(4000));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last().first().toString(), QStringLiteral("Score: 3"));
+        QVERIFY(!told.wait(2200)); // the score stands: nothing more
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(QApplication::focusWidget(), control("Button2"));
     }
 
-    void tabVisitsThePushButtonsInOrder()
+    // A score just read on the play area is not told again straight after.
+    void aScoreReadOnThePlayAreaCountsAsTold()
     {
-        const char *order[] = {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"};
-        QWidget *current = control(order[0]);
+        QSignalSpy told(form->findChild<ScoreNotice *>(QStringLiteral("ScoreNotice")), &ScoreNotice::told);
+        useTestClock();
+        click("Button2");
+        QTest::qWait(2100); // the gap after "Score: 0" has passed
+        form->game().state().S = 4;
+        QAccessibleInterface *playArea = QAccessible::queryAccessibleInterface(control("Image1"));
+        QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 4, playing"));
+        advance(3);
+        control("Image1")->repaint();
+        QVERIFY(!told.wait(2200));
+        QCOMPARE(told.size(), 1); // only the new game's 0: the 4 was heard on asking
+    }
+
+    void tabVisitsThePlayAreaAndThePushButtonsInOrder()
+    {
+        const char *order[] = {"Button3", "Button4", "Button5",  "Button6", "Button7",
+                               "Button8", "Image1",  "Button1", "Button2"};
+        QCOMPARE(QApplication::focusWidget(), control("Button2"));
         for (const char *next : order) {
-            QCOMPARE(current->objectName(), QString::fromLatin1(next));
-            current = current->nextInFocusChain();
-            while (current->focusPolicy() == Qt::NoFocus || !(current->focusPolicy() & Qt::TabFocus))
-                current = current->nextInFocusChain();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), control(next));
         }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), control("Button1"));
+        // A click on the play area leaves the focus where it was, so Space
+        // still restarts.
+        QTest::mouseClick(control("Image1"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), control("Button1"));
     }
 
     void playAreaShowsTheWindowBackgroundUntilFirstDrawn()
@@ -396,7 +464,7 @@ private slots:
         QCOMPARE(playArea(), before); // nothing shows until play resumes
     }
 
-    void keysMoveThePaddleWhileAPlayButtonHasTheFocus_data()
+    void keysMoveThePaddleWhileThePlayAreaOrAPlayButtonHasTheFocus_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
@@ -404,6 +472,11 @@ private slots:
         QTest::addColumn<int>("dx");
         QTest::addColumn<int>("dy");
         QTest::newRow("W on Pause") << "Button3" << int(Qt::Key_W) << 0 << 0 << -15;
+        QTest::newRow("W on the play area") << "Image1" << int(Qt::Key_W) << 0 << 0 << -15;
+        QTest::newRow("A on the play area") << "Image1" << int(Qt::Key_A) << 0 << -15 << 0;
+        QTest::newRow("S on the play area") << "Image1" << int(Qt::Key_S) << 0 << 0 << 15;
+        QTest::newRow("D on the play area") << "Image1" << int(Qt::Key_D) << 0 << 15 << 0;
+        QTest::newRow("Space on the play area") << "Image1" << int(Qt::Key_Space) << 0 << 0 << 0;
         QTest::newRow("A on Re/Start") << "Button2" << int(Qt::Key_A) << 0 << -15 << 0;
         QTest::newRow("S on a wall button") << "Button8" << int(Qt::Key_S) << 0 << 0 << 15;
         QTest::newRow("D on Resume") << "Button4" << int(Qt::Key_D) << 0 << 15 << 0;
@@ -413,7 +486,7 @@ private slots:
         QTest::newRow("the cursor keys are not the arrows") << "Button3" << int(Qt::Key_Left) << 0 << 0 << 0;
         QTest::newRow("W while Stop has the focus") << "Button1" << int(Qt::Key_W) << 0 << 0 << 0;
     }
-    void keysMoveThePaddleWhileAPlayButtonHasTheFocus()
+    void keysMoveThePaddleWhileThePlayAreaOrAPlayButtonHasTheFocus()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
@@ -421,12 +494,14 @@ private slots:
         QFETCH(int, dx);
         QFETCH(int, dy);
         click("Button2");
-        click(focus.toLatin1().constData()); // clicking gives a push button the focus
         timer()->setEnabled(false);
+        control(focus.toLatin1().constData())->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), control(focus.toLatin1().constData()));
         const GameState before = state();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(state().RECTX, before.RECTX + dx);
+        QCOMPARE(state().DX, before.DX); // Space on the play area clicks nothing
+        QCOMPARE(state().DIFFX, before.DIFFX);
         QCOMPARE(state().RECTY, before.RECTY + dy);
         QCOMPARE(state().RECTX2 - state().RECTX, 60);
     }
@@ -770,10 +845,19 @@ private slots:
         QCOMPARE(message.count('\n'), 1);
     }
 
+    void escapeEndsTheProgramWithStatusZero_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("on Re/Start") << "Button2";
+        QTest::newRow("on the play area") << "Image1";
+    }
     void escapeEndsTheProgramWithStatusZero()
     {
+        QFETCH(QString, focus);
         click("Button2");
-        QTimer::singleShot(0, this, [this] { QTest::keyClick(control("Button2"), Qt::Key_Escape); });
+        QWidget *const focused = control(focus.toLatin1().constData());
+        focused->setFocus(Qt::TabFocusReason);
+        QTimer::singleShot(0, this, [focused] { QTest::keyClick(focused, Qt::Key_Escape); });
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // in case nothing ends it
         QCOMPARE(QApplication::exec(), 0);
     }

@@ -15,6 +15,7 @@ void ScoreNotice::tell(const QString &message)
     setAccessibleName(message);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    emit told(message);
 }
 
 ScoreAnnouncer::ScoreAnnouncer(QWidget *window) : QObject(window), notice_(new ScoreNotice(window))

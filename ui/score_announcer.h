@@ -18,6 +18,10 @@ class ScoreNotice : public QWidget
 public:
     explicit ScoreNotice(QWidget *parent);
     void tell(const QString &message);
+
+signals:
+    // After each message is sent.
+    void told(const QString &message);
 };
 
 // Tells a listener the score as it changes, at a pace one can follow (see
