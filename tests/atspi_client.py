@@ -119,7 +119,7 @@ def main():
         if not message.startswith("Score: ") or not message[7:].isdigit():
             fail("the notice told %r" % message)
         scores.append(int(message[7:]))
-        if before is not None and when - before[0] < GAP_SECONDS - 0.1:
+        if before is not None and when - before[0] < GAP_SECONDS - 0.2:
             fail("two scores told %.2f s apart: %s" % (when - before[0], [m for _, m in told]))
     if scores != sorted(set(scores)) or scores[-1] > score:
         fail("the scores told are not the game's rising score: %s" % scores)

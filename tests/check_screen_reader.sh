@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The game as a blind player meets it: Debian's screen reader (Orca) with
+# speech-dispatcher's dummy voice, on a private X server with a window
+# manager, a private session bus and a private home. What Orca says is read
+# back from its debug log by tests/screen_reader_dialogue.py, which also
+# presses the keys.
+# Arguments: the program, the dialogue script.
+set -u
+program=$1
+dialogue=$2
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 0700 "$work/runtime"
+mkdir -p "$work/home/.config/speech-dispatcher"
+# No sound card is needed: the dummy module says nothing aloud.
+cat >"$work/home/.config/speech-dispatcher/speechd.conf" <<'CONF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+CONF
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config \
+  XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAILED: Xvfb reported no display"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+
+# Orca finds the active window through the window manager, as on a desktop.
+timeout 150 dbus-run-session -- bash -c '
+  work=$2
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
+  pids=$!
+  openbox --sm-disable >"$work/openbox.out" 2>&1 &
+  pids="$pids $!"
+  speech-dispatcher --run-single --timeout 0 -C "$HOME/.config/speech-dispatcher" >"$work/speechd.out" 2>&1 &
+  pids="$pids $!"
+  # Orca writes its log line by line only to a terminal: script(1) gives it
+  # one, and copies what it writes into the log at once.
+  script --quiet --flush --command "orca --replace --debug-file=/dev/tty" "$work/orca.log" \
+    </dev/null >/dev/null 2>&1 &
+  pids="$pids $!"
+  /usr/bin/python3 "$1" "$0" "$work/orca.log" "$work/game.err"
+  status=$?
+  kill $pids 2>/dev/null
+  exit $status
+' "$program" "$dialogue" "$work" 2>"$work/session.err"
+status=$?
+if [ $status -ne 0 ]; then
+  cat "$work/session.err"
+  echo "what Orca said:"
+  grep -a "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null | tail -40
+fi
+if [ -s "$work/game.err" ]; then
+  echo "the game wrote on stderr:"
+  cat "$work/game.err"
+fi
+[ $status -eq 0 ] && echo "screen reader: all checks passed"
+exit $status

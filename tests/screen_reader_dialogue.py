@@ -1,0 +1,141 @@
+"""Plays the game by ear: starts it under a running Orca, presses keys as a
+blind player would, and reads what Orca says from its debug log.
+
+Asserted: Orca speaks the window, each Tab stop by its name, the score and
+the state of play when Tab reaches the play area and on "where am I", new
+scores unasked during play (at least once, and never two within the gap),
+and Esc on the play area ends the game with status 0.
+
+Arguments: the program, Orca's log, the file for the game's stderr.
+Prints what it heard and exits non-zero on the first check that fails."""
+import os
+import re
+import subprocess
+import sys
+import time
+
+WAIT_SECONDS = 15  # for any one thing Orca is to say
+LISTEN_SECONDS = 6.5  # on the play area, for unasked scores
+GAP_SECONDS = 2.0  # the game's least time between two unasked scores
+# Orca stamps each line when it speaks; the log may lag behind it.
+STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'")
+SCORE = re.compile(r"Score: (-?\d+)")
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+class OrcaLog:
+    """What Orca has spoken so far, line by line, with Orca's own times."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.pending = ""
+        self.spoken = []  # (seconds of the day, text)
+        self.read = 0  # how many of them the dialogue has looked at
+
+    def _update(self):
+        try:
+            with open(self.path, "rb") as log:
+                log.seek(self.offset)
+                chunk = log.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(chunk)
+        self.pending += chunk.decode("utf-8", "replace")
+        *lines, self.pending = self.pending.split("\n")
+        for line in lines:
+            found = STAMP.match(line.strip("\r"))
+            if found:
+                hours, minutes, seconds, text = found.groups()
+                self.spoken.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
+
+    def wait_for(self, pattern, what):
+        """The first line from now on that matches pattern, as (time, match)."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            self._update()
+            while self.read < len(self.spoken):
+                when, text = self.spoken[self.read]
+                self.read += 1
+                found = re.search(pattern, text)
+                if found:
+                    print("heard: %r" % text)
+                    return when, found
+            if time.monotonic() > deadline:
+                fail("Orca did not say %s" % what)
+            time.sleep(0.02)
+
+    def listen(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+        self._update()
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def main():
+    program, log_path, game_err = sys.argv[1:4]
+    log = OrcaLog(log_path)
+    log.wait_for(r"Screen reader on", "that it is on")
+    with open(game_err, "w") as err:
+        game = subprocess.Popen([program], stderr=err)
+    try:
+        log.wait_for(r"\bForm1 frame\b", "the window")
+        log.wait_for(r"^Re/Start push button", "the focused Re/Start")
+        key("space")
+        # Tab goes round every stop once, from Re/Start back to it.
+        for name in ("Pause", "Resume", "Side walls thicker", "Side walls thinner",
+                     "Top and bottom walls thicker", "Top and bottom walls thinner"):
+            key("Tab")
+            log.wait_for(r"^%s push button" % re.escape(name), "the Tab stop %r" % name)
+        key("Tab")
+        log.wait_for(r"^Play area", "the play area, reached by Tab")
+        log.wait_for(r"^Score: \d+, playing", "the score and the state on the play area")
+        for name in ("Stop", "Re/Start"):
+            key("Tab")
+            log.wait_for(r"^%s push button" % re.escape(name), "the Tab stop %r" % name)
+        # Back to the play area, to listen there as the score rises.
+        key("shift+Tab")
+        log.wait_for(r"^Stop push button", "Stop, on Shift+Tab")
+        key("shift+Tab")
+        log.wait_for(r"^Play area", "the play area, reached by Shift+Tab")
+        _, first = log.wait_for(r"^Score: (\d+), playing", "the score on the play area")
+        log.listen(LISTEN_SECONDS)
+        key("KP_Enter")  # where am I
+        _, asked = log.wait_for(r"^Play area.*Score: (\d+), playing", "the score on 'where am I'")
+        if int(asked.group(1)) < int(first.group(1)):
+            fail("'where am I' told a lower score than Tab had")
+        key("Escape")
+        try:
+            status = game.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("Esc on the play area did not end the game")
+        if status != 0:
+            fail("the game ended with status %d after Esc" % status)
+        print("Esc on the play area: the game ended with status 0")
+    finally:
+        if game.poll() is None:
+            game.kill()
+
+    told = [(when, int(SCORE.search(text).group(1))) for when, text in log.spoken
+            if text.startswith("notification Score: ")]
+    print("told unasked: %s" % ["%.2f %d" % item for item in told])
+    during_listening = [score for _, score in told if score > int(first.group(1))]
+    if not during_listening:
+        fail("no new score was told unasked in %.1f s on the play area" % LISTEN_SECONDS)
+    for (before, old), (when, new) in zip(told, told[1:]):
+        if when - before < GAP_SECONDS - 0.5:
+            fail("two scores were told %.2f s apart" % (when - before))
+        if new <= old:
+            fail("score %d was told after %d" % (new, old))
+    print("unasked scores: %d, rising, at least %.1f s apart" % (len(told), GAP_SECONDS - 0.5))
+
+
+main()
