@@ -15,11 +15,14 @@ import sys
 import time
 
 WAIT_SECONDS = 15  # for any one thing Orca is to say
+FIRST_SIGHT_SECONDS = 6  # for the window, once the game has started
 LISTEN_SECONDS = 6.5  # on the play area, for unasked scores
 GAP_SECONDS = 2.0  # the game's least time between two unasked scores
 # Orca stamps each line when it speaks; the log may lag behind it.
 STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'")
-SCORE = re.compile(r"Score: (-?\d+)")
+# Orca 43 says "notification Score: 7." in one line, Orca 48 in two.
+NOTIFICATION = re.compile(r"^notification\b\.?\s*(?:Score: (\d+))?")
+SCORE = re.compile(r"^Score: (\d+)")
 
 
 def fail(message):
@@ -53,9 +56,10 @@ class OrcaLog:
                 hours, minutes, seconds, text = found.groups()
                 self.spoken.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
 
-    def wait_for(self, pattern, what):
-        """The first line from now on that matches pattern, as (time, match)."""
-        deadline = time.monotonic() + WAIT_SECONDS
+    def wait_for(self, pattern, what, seconds=WAIT_SECONDS, required=True):
+        """The first line from now on that matches pattern, as (time, match);
+        None after `seconds` where it is not required."""
+        deadline = time.monotonic() + seconds
         while True:
             self._update()
             while self.read < len(self.spoken):
@@ -66,6 +70,8 @@ class OrcaLog:
                     print("heard: %r" % text)
                     return when, found
             if time.monotonic() > deadline:
+                if not required:
+                    return None
                 fail("Orca did not say %s" % what)
             time.sleep(0.02)
 
@@ -74,6 +80,24 @@ class OrcaLog:
         while time.monotonic() < deadline:
             time.sleep(0.05)
         self._update()
+
+
+def unasked_scores(spoken):
+    """(time, score) of each score Orca spoke unasked: a notification, or a
+    change of the play area's description, which is no answer to reaching
+    the play area or asking where one is."""
+    found = []
+    for index, (when, text) in enumerate(spoken):
+        before = spoken[index - 1][1] if index else ""
+        after = spoken[index + 1][1] if index + 1 < len(spoken) else ""
+        notification = NOTIFICATION.match(text)
+        if notification:
+            score = notification.group(1) or (SCORE.match(after) and SCORE.match(after).group(1))
+            if score:
+                found.append((when, int(score)))
+        elif SCORE.match(text) and not before.startswith("Play area") and not before.startswith("notification"):
+            found.append((when, int(SCORE.match(text).group(1))))
+    return found
 
 
 def key(name):
@@ -87,31 +111,48 @@ def main():
     with open(game_err, "w") as err:
         game = subprocess.Popen([program], stderr=err)
     try:
-        log.wait_for(r"\bForm1 frame\b", "the window")
-        log.wait_for(r"^Re/Start push button", "the focused Re/Start")
+        if not log.wait_for(r"\bForm1 frame\b", "the window", seconds=FIRST_SIGHT_SECONDS, required=False):
+            # A window activated before the toolkit reached the accessibility
+            # bus goes unseen, as it can on a loaded machine; a player then
+            # switches to it, as here through the window manager.
+            print("Orca missed the window's first activation: activating it again")
+            window = subprocess.run(["xdotool", "search", "--name", "^Form1$"], check=True,
+                                    capture_output=True, text=True).stdout.split()[0]
+            subprocess.run(["xdotool", "windowminimize", "--sync", window], check=True)
+            subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+            log.wait_for(r"\bForm1 frame\b", "the window")
+        log.wait_for(r"^Re/Start (push )?button", "the focused Re/Start")
         key("space")
         # Tab goes round every stop once, from Re/Start back to it.
         for name in ("Pause", "Resume", "Side walls thicker", "Side walls thinner",
                      "Top and bottom walls thicker", "Top and bottom walls thinner"):
             key("Tab")
-            log.wait_for(r"^%s push button" % re.escape(name), "the Tab stop %r" % name)
+            log.wait_for(r"^%s (push )?button" % re.escape(name), "the Tab stop %r" % name)
         key("Tab")
         log.wait_for(r"^Play area", "the play area, reached by Tab")
         log.wait_for(r"^Score: \d+, playing", "the score and the state on the play area")
         for name in ("Stop", "Re/Start"):
             key("Tab")
-            log.wait_for(r"^%s push button" % re.escape(name), "the Tab stop %r" % name)
+            log.wait_for(r"^%s (push )?button" % re.escape(name), "the Tab stop %r" % name)
         # Back to the play area, to listen there as the score rises.
         key("shift+Tab")
-        log.wait_for(r"^Stop push button", "Stop, on Shift+Tab")
+        log.wait_for(r"^Stop (push )?button", "Stop, on Shift+Tab")
         key("shift+Tab")
         log.wait_for(r"^Play area", "the play area, reached by Shift+Tab")
         _, first = log.wait_for(r"^Score: (\d+), playing", "the score on the play area")
         log.listen(LISTEN_SECONDS)
         key("KP_Enter")  # where am I
-        _, asked = log.wait_for(r"^Play area.*Score: (\d+), playing", "the score on 'where am I'")
-        if int(asked.group(1)) < int(first.group(1)):
-            fail("'where am I' told a lower score than Tab had")
+        asked_at, asked = log.wait_for(r"^Play area", "the play area on 'where am I'")
+        if "Score: " not in asked.string:
+            _, asked = log.wait_for(r"^Score: \d+", "the score on 'where am I'")
+        asked = re.search(r"Score: (\d+), playing", asked.string)
+        if not asked:
+            fail("'where am I' on the play area told no score and state of play")
+        # No older score than the last one heard: a screen reader that keeps
+        # what it read must have heard of each change.
+        heard = [int(first.group(1))] + [score for when, score in unasked_scores(log.spoken) if when < asked_at]
+        if int(asked.group(1)) < max(heard):
+            fail("'where am I' told score %s, after score %d was heard" % (asked.group(1), max(heard)))
         key("Escape")
         try:
             status = game.wait(10)
@@ -124,8 +165,7 @@ def main():
         if game.poll() is None:
             game.kill()
 
-    told = [(when, int(SCORE.search(text).group(1))) for when, text in log.spoken
-            if text.startswith("notification Score: ")]
+    told = unasked_scores(log.spoken)
     print("told unasked: %s" % ["%.2f %d" % item for item in told])
     during_listening = [score for _, score in told if score > int(first.group(1))]
     if not during_listening:

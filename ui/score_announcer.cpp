@@ -18,7 +18,8 @@ void ScoreNotice::tell(const QString &message)
     emit told(message);
 }
 
-ScoreAnnouncer::ScoreAnnouncer(QWidget *window) : QObject(window), notice_(new ScoreNotice(window))
+ScoreAnnouncer::ScoreAnnouncer(QWidget *window, QWidget *playArea)
+    : QObject(window), playArea_(playArea), notice_(new ScoreNotice(window))
 {
     wait_.setSingleShot(true);
     wait_.setTimerType(Qt::CoarseTimer);
@@ -34,6 +35,8 @@ void ScoreAnnouncer::scoreIs(std::int32_t score)
 
 void ScoreAnnouncer::scoreTold(std::int32_t score)
 {
+    if (describing_) // read for the change being sent, not by a listener
+        return;
     const auto now = std::chrono::steady_clock::now();
     pacer_.toldElsewhere(score, now);
     if (!wait_.isActive())
@@ -43,9 +46,22 @@ void ScoreAnnouncer::scoreTold(std::int32_t score)
 void ScoreAnnouncer::speakDue()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (const std::optional<std::int32_t> score = pacer_.takeDue(now))
-        notice_->tell(QStringLiteral("Score: ") + QString::number(*score));
+    if (const std::optional<std::int32_t> score = pacer_.takeDue(now)) {
+        describedAnew();
+        if (!(kDescriptionChangesAreHeard && playArea_->hasFocus()))
+            notice_->tell(QStringLiteral("Score: ") + QString::number(*score));
+    }
     waitForNext(now);
+}
+
+void ScoreAnnouncer::describedAnew()
+{
+    if (!kDescriptionChangesAreHeard)
+        return;
+    describing_ = true;
+    QAccessibleEvent changed(playArea_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    describing_ = false;
 }
 
 void ScoreAnnouncer::waitForNext(AnnouncementPacer::Time now)

@@ -102,7 +102,7 @@ void TForm1::createControls()
 
     Timer1 = new PlayTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    announcer_ = new ScoreAnnouncer(this);
+    announcer_ = new ScoreAnnouncer(this, Image1);
 
     QWidget *const tabOrder[] = {Image1, Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -194,7 +194,7 @@ void TForm1::Button1Click()
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
     random_.Randomize();
     Image1->present();
-    playState_ = PlayState::Stopped;
+    setPlayState(PlayState::Stopped);
 }
 
 void TForm1::Button2Click()
@@ -208,23 +208,23 @@ void TForm1::Button2Click()
     // The first frame's score, ready before play so that frame costs no more
     // than the rest; assistive technology hears of the new score at once.
     canvas.prepareText(QString::number(game_.state().S));
+    setPlayState(PlayState::Playing);
     announceScore();
     Timer1->setEnabled(true);
     Image1->present();
-    playState_ = PlayState::Playing;
 }
 
 void TForm1::Button3Click()
 {
     Timer1->setEnabled(false);
     if (playState_ == PlayState::Playing) // a stopped game stays stopped
-        playState_ = PlayState::Paused;
+        setPlayState(PlayState::Paused);
 }
 
 void TForm1::Button4Click()
 {
     Timer1->setEnabled(true);
-    playState_ = PlayState::Playing;
+    setPlayState(PlayState::Playing);
 }
 void TForm1::Button5Click() { game_.thickenSideWalls(); }
 void TForm1::Button6Click() { game_.thinSideWalls(); }
@@ -265,6 +265,14 @@ void TForm1::Timer1Timer()
     game_.tick(Image1->canvas());
     Image1->present();
     announceScore();
+}
+
+void TForm1::setPlayState(PlayState state)
+{
+    if (state == playState_)
+        return;
+    playState_ = state;
+    announcer_->describedAnew();
 }
 
 void TForm1::announceScore() { announcer_->scoreIs(game_.state().S); }

@@ -77,6 +77,7 @@ private:
     void announceScore();
 
     enum class PlayState { Stopped, Playing, Paused };
+    void setPlayState(PlayState state);
 
     const ScanCodes scanCodes_;
     RandomSource random_;
