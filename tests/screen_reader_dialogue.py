@@ -116,7 +116,7 @@ def main():
             # bus goes unseen, as it can on a loaded machine; a player then
             # switches to it, as here through the window manager.
             print("Orca missed the window's first activation: activating it again")
-            window = subprocess.run(["xdotool", "search", "--name", "^Form1$"], check=True,
+            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"], check=True,
                                     capture_output=True, text=True).stdout.split()[0]
             subprocess.run(["xdotool", "windowminimize", "--sync", window], check=True)
             subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
