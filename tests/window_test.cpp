@@ -267,8 +267,8 @@ private slots:
             advance(3);
             control("Image1")->repaint();
         }
-        QCOMPARE(told.size(), 1);
-        QVERIFY(told.wait(4000));
+        QVERIFY(!told.wait(1800)); // not before the gap ends ...
+        QVERIFY(told.wait(1000));   // ... but when it does
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.last().first().toString(), QStringLiteral("Score: 3"));
         QVERIFY(!told.wait(2200)); // the score stands: nothing more

@@ -5,9 +5,7 @@
 ScoreNotice::ScoreNotice(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ScoreNotice"));
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide(); // stays hidden when the window shows
+    hide(); // stays hidden when the window shows, so takes no focus nor clicks
 }
 
 void ScoreNotice::tell(const QString &message)
