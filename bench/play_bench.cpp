@@ -307,6 +307,10 @@ int main(int argc, char **argv)
 {
     prepareHeadlessQt(); // this process only drives; each program has its own X server
     QApplication app(argc, argv);
+    if (!QGuiApplication::primaryScreen()) {
+        std::fprintf(stderr, "play_bench: the toolkit has no screen to show the window on\n");
+        return 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], kFirstTickOption) == 0) {
         const auto [first, typical] = firstAndTypicalTickUs();
         std::printf("%.3f %.3f\n", first, typical);

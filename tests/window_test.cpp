@@ -777,11 +777,19 @@ private slots:
         QTest::addColumn<bool>("waylandInstalled");
         QTest::addColumn<QString>("chosen");  // empty: none can start
         QTest::addColumn<QString>("problem"); // a part of the one line said then
+        QTest::addColumn<QStringList>("arguments");
         const auto row = [](const char *name, const char *display, const char *wayland, const char *platform, bool x,
-                            bool w, bool waylandInstalled, const char *chosen, const char *problem = "") {
+                            bool w, bool waylandInstalled, const char *chosen, const char *problem = "",
+                            const QStringList &arguments = {}) {
             QTest::newRow(name) << QString::fromLatin1(display) << QString::fromLatin1(wayland)
                                 << QString::fromLatin1(platform) << x << w << waylandInstalled
-                                << QString::fromLatin1(chosen) << QString::fromLatin1(problem);
+                                << QString::fromLatin1(chosen) << QString::fromLatin1(problem) << arguments;
+        };
+        const auto args = [](std::initializer_list<const char *> words) {
+            QStringList list{QStringLiteral("paddleball")};
+            for (const char *word : words)
+                list << QString::fromLatin1(word);
+            return list;
         };
         row("nothing set", "", "", "", false, false, true, "", "needs a graphical desktop");
         row("X11", ":0", "", "", true, false, false, "xcb");
@@ -801,6 +809,22 @@ private slots:
         row("options are kept", ":0", "", "xcb:nograb", true, false, true, "xcb:nograb");
         row("the first choice that can start", "", "", "nosuch;wayland;offscreen", false, false, true, "offscreen");
         row("none of the choices", ":5", "", "nosuch;xcb", false, false, true, "", "no platform 'nosuch'");
+        // The toolkit's own options on the command line win over the environment.
+        row("-platform with nothing set", "", "", "", false, false, true, "offscreen", "", args({"-platform", "offscreen"}));
+        row("--platform over QT_QPA_PLATFORM", ":0", "", "xcb", true, false, true, "offscreen", "",
+            args({"--platform", "offscreen"}));
+        row("the last -platform wins", ":0", "wayland-0", "", true, true, true, "wayland", "",
+            args({"-platform", "nosuch", "-platform", "wayland"}));
+        row("an unknown -platform", ":0", "", "", true, false, true, "", "no platform 'nosuch' (-platform)",
+            args({"-platform", "nosuch"}));
+        row("-platform without its name counts not", "", "", "", false, false, true, "", "needs a graphical desktop",
+            args({"-platform"}));
+        row("-display with no DISPLAY", "", "", "", true, false, true, "xcb", "", args({"-display", ":3"}));
+        row("a stale -display", ":0", "", "", false, false, true, "", "cannot open the display ':7' (-display)",
+            args({"--display", ":7"}));
+        row("-display for explicit xcb", "", "", "xcb", true, false, true, "xcb", "", args({"-display", ":3"}));
+        row("a game's own word is no option", "", "", "", false, false, true, "", "needs a graphical desktop",
+            args({"platform", "offscreen"}));
     }
     void thePlatformIsChosenBeforeTheToolkitStarts()
     {
@@ -812,6 +836,7 @@ private slots:
         QFETCH(bool, waylandInstalled);
         QFETCH(QString, chosen);
         QFETCH(QString, problem);
+        QFETCH(QStringList, arguments);
         FakeDesktop desktop;
         desktop.variables = {{QStringLiteral("DISPLAY"), display}, {QStringLiteral("WAYLAND_DISPLAY"), wayland},
                              {QStringLiteral("QT_QPA_PLATFORM"), platform}};
@@ -820,7 +845,13 @@ private slots:
         desktop.installed = {QStringLiteral("offscreen"), QStringLiteral("xcb")};
         if (waylandInstalled)
             desktop.installed.insert(1, QStringLiteral("wayland"));
-        const PlatformChoice choice = choosePlatform(desktop);
+        std::vector<QByteArray> words;
+        for (const QString &argument : arguments)
+            words.push_back(argument.toLocal8Bit());
+        std::vector<const char *> argv;
+        for (const QByteArray &word : words)
+            argv.push_back(word.constData());
+        const PlatformChoice choice = choosePlatform(desktop, toolkitOptionsOf(int(argv.size()), argv.data()));
         QCOMPARE(choice.platform, chosen);
         if (chosen.isEmpty()) {
             QVERIFY2(choice.problem.startsWith(QLatin1String("paddleball: ")) && choice.problem.contains(problem),
@@ -843,6 +874,23 @@ private slots:
         const QByteArray message = program.readAllStandardError();
         QVERIFY2(message.contains("needs a graphical desktop") && message.contains("Xvfb"), message.constData());
         QCOMPARE(message.count('\n'), 1);
+    }
+
+    // As the toolkit itself would start: the same words that a desktop's
+    // absence would otherwise stop.
+    void theToolkitsPlatformOptionStartsWithoutADisplay()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PADDLEBALL_PATH), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData()); // plays on
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitCode(), 0);
     }
 
     void escapeEndsTheProgramWithStatusZero_data()

@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     // The toolkit aborts, with a core dump and advice to reinstall, where no
     // platform can start: find that out first and say what to do instead.
     auto desktop = std::make_unique<SystemDesktop>();
-    const PlatformChoice choice = choosePlatform(*desktop);
+    const PlatformChoice choice = choosePlatform(*desktop, toolkitOptionsOf(argc, argv));
     if (choice.platform.isEmpty()) {
         std::fprintf(stderr, "%s\n", choice.problem.toLocal8Bit().constData());
         return 1;

@@ -18,11 +18,31 @@ namespace {
 
 const QString kRunWithoutDesktop = QStringLiteral("to run it without one, start it under Xvfb: xvfb-run paddleball");
 
-QString noXServer(const QString &display)
+// A value that chooses where the window goes, and where it was set: on the
+// command line, or in the environment.
+struct Setting
 {
-    return QStringLiteral("paddleball: cannot open the display '%1' (DISPLAY): no X server answers there; "
+    QString value;
+    const char *source;
+};
+
+Setting platformSetting(const DesktopProbe &probe, const ToolkitOptions &options)
+{
+    return options.platform.isEmpty() ? Setting{probe.variable("QT_QPA_PLATFORM"), "QT_QPA_PLATFORM"}
+                                      : Setting{options.platform, "-platform"};
+}
+
+Setting displaySetting(const DesktopProbe &probe, const ToolkitOptions &options)
+{
+    return options.display.isEmpty() ? Setting{probe.variable("DISPLAY"), "DISPLAY"}
+                                     : Setting{options.display, "-display"};
+}
+
+QString noXServer(const Setting &display)
+{
+    return QStringLiteral("paddleball: cannot open the display '%1' (%2): no X server answers there; "
                           "start the game on a running desktop, or, ")
-               .arg(display)
+               .arg(display.value, QLatin1String(display.source))
         + kRunWithoutDesktop;
 }
 
@@ -31,23 +51,23 @@ const QString kNoWayland = QStringLiteral("paddleball: the Wayland platform is n
 
 bool isWayland(const QString &platform) { return platform.startsWith(QLatin1String("wayland")); }
 
-QString unknownPlatform(const QString &name, const QStringList &platforms)
+QString unknownPlatform(const QString &name, const char *source, const QStringList &platforms)
 {
     if (isWayland(name))
         return kNoWayland;
-    return QStringLiteral("paddleball: there is no platform '%1' (QT_QPA_PLATFORM); the platforms installed are: %2")
-        .arg(name, platforms.isEmpty() ? QStringLiteral("none") : platforms.join(QStringLiteral(", ")));
+    return QStringLiteral("paddleball: there is no platform '%1' (%2); the platforms installed are: %3")
+        .arg(name, QLatin1String(source),
+             platforms.isEmpty() ? QStringLiteral("none") : platforms.join(QStringLiteral(", ")));
 }
 
 // Why a platform that is installed cannot start here, or nothing when it can.
-QString cannotStart(const QString &platform, const DesktopProbe &probe)
+QString cannotStart(const QString &platform, const DesktopProbe &probe, const Setting &display)
 {
     if (platform == QLatin1String("xcb")) {
-        const QString display = probe.variable("DISPLAY");
-        if (display.isEmpty())
+        if (display.value.isEmpty())
             return QStringLiteral("paddleball: the platform 'xcb' needs an X server, and DISPLAY is not set; ")
                 + kRunWithoutDesktop;
-        if (!probe.xServerAnswers(display))
+        if (!probe.xServerAnswers(display.value))
             return noXServer(display);
     } else if (isWayland(platform)) {
         const QString display = probe.variable("WAYLAND_DISPLAY");
@@ -61,35 +81,48 @@ QString cannotStart(const QString &platform, const DesktopProbe &probe)
 
 } // namespace
 
-PlatformChoice choosePlatform(const DesktopProbe &probe)
+ToolkitOptions toolkitOptionsOf(int argc, const char *const *argv)
 {
-    const QString chosen = probe.variable("QT_QPA_PLATFORM");
-    if (!chosen.isEmpty()) {
+    ToolkitOptions options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray option = QByteArray(argv[i]).startsWith("--") ? QByteArray(argv[i] + 1) : QByteArray(argv[i]);
+        if (option == "-platform")
+            options.platform = QString::fromLocal8Bit(argv[++i]);
+        else if (option == "-display")
+            options.display = QString::fromLocal8Bit(argv[++i]);
+    }
+    return options;
+}
+
+PlatformChoice choosePlatform(const DesktopProbe &probe, const ToolkitOptions &options)
+{
+    const Setting chosen = platformSetting(probe, options);
+    const Setting display = displaySetting(probe, options);
+    if (!chosen.value.isEmpty()) {
         // "name:options", and "first;second" to try one after the other, as the toolkit reads them.
         QString firstProblem;
-        for (const QString &choice : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString &choice : chosen.value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString name = choice.section(QLatin1Char(':'), 0, 0).toLower();
             const QStringList installed = probe.platforms();
-            const QString problem =
-                installed.contains(name) ? cannotStart(name, probe) : unknownPlatform(name, installed);
+            const QString problem = installed.contains(name) ? cannotStart(name, probe, display)
+                                                             : unknownPlatform(name, chosen.source, installed);
             if (problem.isEmpty())
                 return {choice, {}};
             if (firstProblem.isEmpty())
                 firstProblem = problem;
         }
-        return {{}, firstProblem.isEmpty() ? unknownPlatform(chosen, probe.platforms()) : firstProblem};
+        return {{}, firstProblem.isEmpty() ? unknownPlatform(chosen.value, chosen.source, probe.platforms()) : firstProblem};
     }
 
-    const QString display = probe.variable("DISPLAY");
     const QString wayland = probe.variable("WAYLAND_DISPLAY");
-    if (display.isEmpty() && wayland.isEmpty() && probe.variable("WAYLAND_SOCKET").isEmpty())
+    if (display.value.isEmpty() && wayland.isEmpty() && probe.variable("WAYLAND_SOCKET").isEmpty())
         return {{},
                 QStringLiteral("paddleball: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set); ")
                     + kRunWithoutDesktop};
     // Wayland lets no program place its own window; through XWayland the
     // window still opens where the game puts it.
-    if (!display.isEmpty()) {
-        if (probe.xServerAnswers(display)) {
+    if (!display.value.isEmpty()) {
+        if (probe.xServerAnswers(display.value)) {
             if (!probe.platforms().contains(QStringLiteral("xcb")))
                 return {{}, QStringLiteral("paddleball: the X11 platform is not installed: apt install qt6-qpa-plugins")};
             return {QStringLiteral("xcb"), {}};
@@ -97,11 +130,11 @@ PlatformChoice choosePlatform(const DesktopProbe &probe)
     }
     const QString waylandProblem = !probe.platforms().contains(QStringLiteral("wayland"))
         ? kNoWayland
-        : cannotStart(QStringLiteral("wayland"), probe);
+        : cannotStart(QStringLiteral("wayland"), probe, display);
     if (waylandProblem.isEmpty())
         return {QStringLiteral("wayland"), {}};
     // Where X11 was meant, its failure is the news.
-    return {{}, display.isEmpty() ? waylandProblem : noXServer(display)};
+    return {{}, display.value.isEmpty() ? waylandProblem : noXServer(display)};
 }
 
 QString SystemDesktop::variable(const char *name) const { return qEnvironmentVariable(name); }

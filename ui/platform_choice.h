@@ -26,10 +26,21 @@ struct PlatformChoice
     QString problem;
 };
 
-// An explicit QT_QPA_PLATFORM always wins (each of its ';'-separated choices
-// in turn); otherwise X11 where DISPLAY answers, XWayland included, since
-// there the window keeps its place; otherwise native Wayland.
-PlatformChoice choosePlatform(const DesktopProbe &probe);
+// The toolkit's own command-line options that say where the window goes, as
+// it reads them: -platform NAME and -display NAME, with one dash or two; the
+// last of each wins. Empty where not given.
+struct ToolkitOptions
+{
+    QString platform; // in place of QT_QPA_PLATFORM
+    QString display;  // in place of DISPLAY, for X11
+};
+ToolkitOptions toolkitOptionsOf(int argc, const char *const *argv);
+
+// An explicit platform always wins, -platform over QT_QPA_PLATFORM (each of
+// its ';'-separated choices in turn); otherwise X11 where the display
+// (-display, else DISPLAY) answers, XWayland included, since there the window
+// keeps its place; otherwise native Wayland.
+PlatformChoice choosePlatform(const DesktopProbe &probe, const ToolkitOptions &options = {});
 
 struct xcb_connection_t;
 

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,9 +17,19 @@ int signalPipe[2] = {-1, -1};
 
 extern "C" void onTerminationSignal(int)
 {
+    // Async-signal-safe: the event loop reads the byte and quits. The code
+    // the signal interrupted may be about to read errno, which write() sets.
+    const int savedErrno = errno;
     const char byte = 1;
-    // Async-signal-safe: the event loop reads it and quits.
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void drainSignalPipe()
+{
+    char bytes[64];
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 QtMessageHandler toolkitHandler = nullptr;
@@ -38,13 +51,18 @@ void endOnTerminationSignals()
     if (signalPipe[0] >= 0 || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        drainSignalPipe(); // a level-triggered notifier would fire again for each byte left
+        QCoreApplication::exit(0);
+    });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    for (const auto &[signal, name] : {std::pair{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}})
+        if (sigaction(signal, &action, nullptr) != 0)
+            std::fprintf(stderr, "paddleball: cannot catch %s (%s); it will end the game without a clean exit\n", name,
+                         std::strerror(errno));
 }
 
 void reportALostDisplayInOneLine()
