@@ -29,13 +29,17 @@ public:
     void adjustEnvironment(std::function<void(QProcessEnvironment &)> adjust) { adjust_ = std::move(adjust); }
 
     // Starts Xvfb on a display it picks itself and reports once it is ready.
+    // It never starts over as a server does when its last client leaves: a
+    // desktop's other clients keep it from that, and here a helper such as
+    // xdotool, leaving just as a program connects, would reset it under the
+    // program's first window.
     bool start(QString *error)
     {
         server_.setProgram(QStringLiteral("Xvfb"));
         server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"),
                               QStringLiteral("%1x%2x%3").arg(1024 * scale_).arg(768 * scale_).arg(depth_), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.start();
         if (!server_.waitForStarted(5000)) {
