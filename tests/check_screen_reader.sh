@@ -8,31 +8,16 @@
 set -u
 program=$1
 dialogue=$2
-work=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  [ -n "${KEEP_WORK:-}" ] && cp -r "$work" "$KEEP_WORK"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 0700 "$work/runtime"
+. "$(dirname "$0")/support/private_x.sh"
 mkdir -p "$work/home/.config/speech-dispatcher"
 # No sound card is needed: the dummy module says nothing aloud.
 cat >"$work/home/.config/speech-dispatcher/speechd.conf" <<'CONF'
 AddModule "dummy" "sd_dummy" ""
 DefaultModule dummy
 CONF
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config \
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
   XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAILED: Xvfb reported no display"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 # Orca finds the active window through the window manager, as on a desktop.
 timeout 150 dbus-run-session -- bash -c '
