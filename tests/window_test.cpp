@@ -103,6 +103,15 @@ private:
     // The play area as the window shows it.
     QImage playArea() const { return form->grab(QRect(16, 24, 360, 300)).toImage().convertToFormat(QImage::Format_RGB32); }
 
+    // The program's environment as on a machine without a desktop.
+    static QProcessEnvironment environmentWithoutADesktop()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        return env;
+    }
+
 private slots:
     void init()
     {
@@ -863,10 +872,7 @@ private slots:
     void withoutADisplayTheProgramSaysSoAndExitsWithOne()
     {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(environmentWithoutADesktop());
         program.start(QStringLiteral(PADDLEBALL_PATH), QStringList());
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -881,10 +887,7 @@ private slots:
     void theToolkitsPlatformOptionStartsWithoutADisplay()
     {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(environmentWithoutADesktop());
         program.start(QStringLiteral(PADDLEBALL_PATH), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         QVERIFY(program.waitForStarted());
         QVERIFY2(!program.waitForFinished(1500), program.readAllStandardError().constData()); // plays on
