@@ -55,6 +55,7 @@ test: build-tests
 bench: build-tests
 	@$(BUILD_DIR)/bench/core_bench
 	@$(BUILD_DIR)/bench/play_bench
+	@$(BUILD_DIR)/bench/key_latency
 
 # The Debian package, in build/release/packages.
 package: build-tests
