@@ -27,6 +27,8 @@ public:
     // How many ticks fell due since the last call (or the start), up to `now`;
     // none when stopped or when `now` lies before the next tick's time.
     std::int64_t takeDue(Time now);
+    // When the next tick not yet handed out falls due; only while running.
+    Time nextTickAt() const { return origin_ + (handedOut_ + 1) * kPeriod; }
 
 private:
     bool running_ = false;

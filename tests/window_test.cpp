@@ -9,11 +9,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -739,6 +741,50 @@ private slots:
         QCOMPARE(qint64(playTimer.framePeriod().count()), ns);
         playTimer.setInSight(false, 144);
         QCOMPARE(qint64(playTimer.framePeriod().count()), qint64(6'944'444));
+    }
+
+    // A key shows on the screen with the tick after it, not with the next
+    // frame: on a 10 Hz screen, whose frames come 100 ms apart, within a few
+    // milliseconds, at every phase of the tick.
+    void aKeyShowsOnTheScreenWithTheNextTick_data()
+    {
+        QTest::addColumn<int>("phaseUs");
+        for (const int phase : {0, 1, 1500, 2999})
+            QTest::newRow(qPrintable(QStringLiteral("%1 us after a tick").arg(phase))) << phase;
+    }
+    void aKeyShowsOnTheScreenWithTheNextTick()
+    {
+        QFETCH(int, phaseUs);
+        QScreen *const screen = form->screen();
+        const qreal rate = screen->refreshRate();
+        QWindowSystemInterface::handleScreenRefreshRateChange(screen, 10);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        const auto restore = qScopeGuard([screen, rate] {
+            QWindowSystemInterface::handleScreenRefreshRateChange(screen, rate);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        });
+        form->hide();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::qWait(50); // the paints that showing asks for
+        QCOMPARE(timer()->framePeriod(), std::chrono::milliseconds(100));
+
+        useTestClock();
+        click("Button2");
+        const int keyAtUs = 30'000 + phaseUs;
+        now += std::chrono::microseconds(keyAtUs);
+        QTest::keyClick(control("Button2"), Qt::Key_W); // the ticks due run first
+        QCoreApplication::sendPostedEvents(); // the paints it asked for, while no tick is due
+        const int ticksBefore = keyAtUs / 3000;
+        now += std::chrono::microseconds((ticksBefore + 1) * 3000 - keyAtUs); // the next tick is due
+        PerfectPlay perfect;
+        perfect.ticks(ticksBefore).then(&Game::movePaddleUp).ticks(1);
+        QElapsedTimer waited;
+        waited.start();
+        while (screenPlayArea() != perfect.canvas.image() && waited.elapsed() < 30)
+            QTest::qWait(1);
+        QCOMPARE(screenPlayArea(), perfect.canvas.image());
+        QCOMPARE(state(), perfect.game.state());
     }
 
     void theWindowTimesFramesByItsScreensRate()

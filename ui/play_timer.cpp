@@ -1,5 +1,7 @@
 #include "play_timer.h"
 
+#include <algorithm>
+
 std::chrono::nanoseconds framePeriodOf(double refreshHz)
 {
     // Rates outside these are no screen's: frames every half microsecond,
@@ -11,13 +13,54 @@ std::chrono::nanoseconds framePeriodOf(double refreshHz)
 
 PlayTimer::PlayTimer(QObject *parent) : QObject(parent), framePeriod_(framePeriodOf(0))
 {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    connect(&wake_, &QTimer::timeout, this, [this] {
-        emit frameDue();
-        if (enabled() && inSight_)
-            wakeAgainAfterAFrame();
-    });
+    for (QTimer *timer : {&wake_, &input_}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&wake_, &QTimer::timeout, this, &PlayTimer::onFrameWake);
+    connect(&input_, &QTimer::timeout, this, &PlayTimer::onInputWake);
+}
+
+std::chrono::nanoseconds PlayTimer::untilNextTick() const
+{
+    return std::max(schedule_.nextTickAt() - clock_(), std::chrono::nanoseconds(0));
+}
+
+void PlayTimer::onFrameWake()
+{
+    if (enabled() && inSight_ && untilNextTick() > std::chrono::nanoseconds(0)) {
+        // An input has just shown the ticks due: this frame waits for the
+        // next, and shows the input's tick too if that still waits.
+        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+        input_.stop();
+        return;
+    }
+    emit frameDue();
+    if (enabled() && inSight_)
+        wakeAgainAfterAFrame();
+}
+
+void PlayTimer::onInputWake()
+{
+    emit frameDue();
+    // A frame wake before the tick after this one would find nothing due:
+    // it moves there, rather than waking twice.
+    if (wake_.isActive() && std::chrono::milliseconds(wake_.remainingTime()) < untilNextTick())
+        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+}
+
+void PlayTimer::inputApplied()
+{
+    if (!enabled() || !inSight_ || input_.isActive())
+        return;
+    const auto untilTick = std::chrono::ceil<std::chrono::milliseconds>(untilNextTick());
+    if (wake_.isActive() && std::chrono::milliseconds(wake_.remainingTime()) <= untilTick) {
+        // The frame wake comes first and would find nothing new: it waits
+        // for the tick instead, and shows the input with it.
+        wake_.start(untilTick);
+        return;
+    }
+    input_.start(untilTick);
 }
 
 TickSchedule::Time PlayTimer::monotonicNow()
@@ -45,6 +88,7 @@ void PlayTimer::updateWakeUps()
 {
     if (!enabled() || !inSight_) {
         wake_.stop();
+        input_.stop();
     } else if (!wake_.isActive()) {
         nextWake_ = monotonicNow();
         wakeAgainAfterAFrame();

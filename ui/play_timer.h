@@ -17,7 +17,10 @@ std::chrono::nanoseconds framePeriodOf(double refreshHz);
 // not delivered one wake-up each: whoever is about to show or change the game
 // first takes the ticks due by now (takeDueTicks), so a late event loop loses
 // none. While the timer runs and the game is in sight, it asks for a frame
-// once per refresh of the screen (frameDue); otherwise nothing wakes it.
+// once per refresh of the screen (frameDue), and once more at the next tick
+// after an input (inputApplied), so that the input shows within a tick; no
+// frame wake comes while no tick is due, since it would show nothing new.
+// Otherwise nothing wakes it.
 //
 // Enabling it while it runs, or disabling it while it stands, changes
 // nothing: the running period is never restarted.
@@ -48,6 +51,8 @@ public:
     std::chrono::nanoseconds framePeriod() const { return framePeriod_; }
     // Whether frames are being asked for now.
     bool waking() const { return wake_.isActive(); }
+    // An input has just changed the game: its next tick is shown.
+    void inputApplied();
 
 signals:
     void frameDue();
@@ -56,10 +61,15 @@ private:
     static TickSchedule::Time monotonicNow();
     void updateWakeUps();
     void wakeAgainAfterAFrame();
+    // How long until the next tick falls due; zero when one is due.
+    std::chrono::nanoseconds untilNextTick() const;
+    void onFrameWake();
+    void onInputWake();
 
     Clock clock_ = &PlayTimer::monotonicNow;
     TickSchedule schedule_;
-    QTimer wake_;
+    QTimer wake_;  // once a frame
+    QTimer input_; // at the tick after an input
     bool inSight_ = false;
     std::chrono::nanoseconds framePeriod_;
     std::chrono::nanoseconds nextWake_{0};

@@ -118,6 +118,7 @@ void TForm1::createControls()
         connect(control, &QAbstractButton::clicked, this, [this, handler = handler] {
             runDueTicks();
             (this->*handler)();
+            Timer1->inputApplied();
         });
     Image1->setBeforePaint([this] { runDueTicks(); });
     connect(Timer1, &PlayTimer::frameDue, this, &TForm1::runDueTicks);
@@ -137,6 +138,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         runDueTicks();
         Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
+        Timer1->inputApplied();
     }
     // The key goes on to the button's own handling unchanged.
     return QWidget::eventFilter(watched, event);
