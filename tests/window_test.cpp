@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMap>
@@ -27,6 +28,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 
 Q_DECLARE_METATYPE(GameState)
 
@@ -51,9 +53,9 @@ struct PerfectPlay
 {
     RandomSource random;
     Game game{random};
-    Surface canvas{360, 300};
+    Surface canvas;
 
-    PerfectPlay() { game.reset(canvas.Width(), canvas.Height()); }
+    explicit PerfectPlay(double scale = 1) : canvas(360, 300, scale) { game.reset(canvas.Width(), canvas.Height()); }
     PerfectPlay &ticks(std::int64_t count)
     {
         for (std::int64_t i = 1; i < count; ++i)
@@ -787,6 +789,60 @@ private slots:
         QCOMPARE(state(), perfect.game.state());
     }
 
+    // Moved to a screen of another ratio, the play area is drawn afresh at
+    // that screen's resolution with the next frame, and its frames keep that
+    // screen's rhythm; the game goes on as it stood.
+    void theWindowFollowsTheScreenItMovesTo()
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
+        const auto byRatio = [&screens](qreal ratio) {
+            return *std::find_if(screens.begin(), screens.end(),
+                                 [ratio](QScreen *screen) { return screen->devicePixelRatio() == ratio; });
+        };
+        QScreen *const standard = byRatio(1), *const sharp = byRatio(2);
+        form->windowHandle()->setScreen(standard);
+        QTRY_COMPARE(form->devicePixelRatioF(), 1.0);
+        QWindowSystemInterface::handleScreenRefreshRateChange(sharp, 144);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        const auto restore = qScopeGuard([sharp] {
+            QWindowSystemInterface::handleScreenRefreshRateChange(sharp, 60);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        });
+        useTestClock();
+        click("Button2");
+        std::int64_t ticks = 0;
+        // Each move, then the frame after it, exact at the screen's ratio.
+        for (const auto &[screen, scale, period] : {std::tuple{sharp, 2.0, std::int64_t(6'944'444)},
+                                                    std::tuple{standard, 1.0, std::int64_t(16'666'666)},
+                                                    std::tuple{sharp, 2.0, std::int64_t(6'944'444)}}) {
+            advance(30);
+            ticks += 10;
+            control("Image1")->repaint(); // a frame on the screen it leaves
+            form->windowHandle()->setScreen(screen);
+            QTRY_COMPARE(form->devicePixelRatioF(), scale);
+            QCOMPARE(qint64(timer()->framePeriod().count()), qint64(period));
+            advance(3);
+            ++ticks;
+            control("Image1")->repaint();
+            PerfectPlay perfect(scale);
+            perfect.ticks(ticks);
+            QCOMPARE(state(), perfect.game.state());
+            QCOMPARE(surface().size(), QSize(360, 300) * scale); // crisp: one pixel a device pixel
+            QCOMPARE(surface(), perfect.canvas.image());
+            // And the window's store, which the screen shows, holds it pixel for pixel.
+            QPaintDevice *const store = form->backingStore()->paintDevice();
+            QCOMPARE(store->devType(), int(QInternal::Image));
+            QImage shown = static_cast<QImage *>(store)
+                               ->copy(QRect(QPoint(16, 24) * scale, QSize(360, 300) * scale))
+                               .convertToFormat(QImage::Format_RGB32);
+            QImage expected = perfect.canvas.image().convertToFormat(QImage::Format_RGB32);
+            shown.setDevicePixelRatio(1);
+            expected.setDevicePixelRatio(1);
+            QCOMPARE(shown, expected);
+        }
+    }
+
     void theWindowTimesFramesByItsScreensRate()
     {
         // The offscreen screen says 60 Hz, which is also the fallback: make it
@@ -963,6 +1019,11 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // Two screens, of device pixel ratios 1 and 2, for the window to move between.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TWO_SCREENS_CONFIG);
+        qputenv("QT_SCREEN_SCALE_FACTORS", "standard=1;sharp=2");
+    }
     prepareHeadlessQt();
     QApplication app(argc, argv);
     WindowTest test;

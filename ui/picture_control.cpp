@@ -24,9 +24,12 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 
 Surface &PictureControl::canvas()
 {
-    if (!surface_) {
-        // At the screen's own resolution, so that circles and text stay sharp.
-        surface_.emplace(width(), height(), devicePixelRatioF());
+    // At the screen's own resolution, so that circles and text stay sharp,
+    // and made again when the window has moved to a screen of another ratio:
+    // whoever draws on it draws a whole picture, so a new one loses nothing.
+    const double scale = devicePixelRatioF();
+    if (!surface_ || surface_->image().devicePixelRatio() != scale) {
+        surface_.emplace(width(), height(), scale);
         // From now on every paint covers the whole control.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }

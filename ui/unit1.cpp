@@ -149,8 +149,20 @@ void TForm1::showEvent(QShowEvent *event)
     // Unmapping and minimising show as exposure changes of the native window.
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
-    updateSight();
+    // Frames keep the rhythm of the screen the window is on.
+    connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::followScreen, Qt::UniqueConnection);
+    followScreen(windowHandle()->screen());
     QWidget::showEvent(event);
+}
+
+void TForm1::followScreen(QScreen *screen)
+{
+    if (followedScreen_)
+        disconnect(followedScreen_, &QScreen::refreshRateChanged, this, &TForm1::updateSight);
+    followedScreen_ = screen;
+    if (screen)
+        connect(screen, &QScreen::refreshRateChanged, this, &TForm1::updateSight);
+    updateSight();
 }
 
 void TForm1::hideEvent(QHideEvent *event)

@@ -4,6 +4,8 @@
 #include "key_codes.h"
 #include "random_source.h"
 
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdint>
@@ -73,6 +75,8 @@ private:
     // Tells Timer1 whether the play area can be seen, so that it asks for
     // frames only then.
     void updateSight();
+    // Follows the refresh rate of the screen the window is on.
+    void followScreen(QScreen *screen);
     // Tells assistive technology the score shown.
     void announceScore();
 
@@ -100,4 +104,5 @@ private:
     ScoreAnnouncer *announcer_ = nullptr;
 
     PlayState playState_ = PlayState::Stopped;
+    QPointer<QScreen> followedScreen_;
 };
