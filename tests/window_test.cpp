@@ -789,6 +789,38 @@ private slots:
         QCOMPARE(state(), perfect.game.state());
     }
 
+    // In play, every wake of the timer shows a new frame, however the keys
+    // fall between its ticks and frames: a wake that finds no tick due waits
+    // for the next one rather than show the same picture again.
+    void everyWakeInPlayShowsANewFrame()
+    {
+        click("Button2");
+        std::int32_t lastX = state().PX, lastY = state().PY;
+        int wakes = 0, stale = 0;
+        connect(timer(), &PlayTimer::frameDue, this, [&] { // after the window's own handler
+            ++wakes;
+            if (state().PX == lastX && state().PY == lastY)
+                ++stale;
+            lastX = state().PX;
+            lastY = state().PY;
+        });
+        std::mt19937 pick(7);
+        QElapsedTimer played;
+        played.start();
+        int keys = 0;
+        while (played.elapsed() < 1500) {
+            QTest::qWait(int(pick() % 21)); // 0 to 20 ms: every phase of a tick and of a frame
+            QTest::keyClick(control("Button2"), keys++ % 2 ? Qt::Key_S : Qt::Key_W);
+            // The key's own ticks ran before it moved the paddle, so the next
+            // wake has nothing new unless a tick falls due before it.
+            lastX = state().PX;
+            lastY = state().PY;
+        }
+        // Frames once a refresh at least, about 90 in 1.5 s, and a wake per key.
+        QVERIFY2(wakes >= 60, qPrintable(QStringLiteral("%1 wakes for %2 keys").arg(wakes).arg(keys)));
+        QCOMPARE(stale, 0);
+    }
+
     // Moved to a screen of another ratio, the play area is drawn afresh at
     // that screen's resolution with the next frame, and its frames keep that
     // screen's rhythm; the game goes on as it stood.

@@ -42,6 +42,12 @@ void PlayTimer::onFrameWake()
 
 void PlayTimer::onInputWake()
 {
+    if (untilNextTick() > std::chrono::nanoseconds(0)) {
+        // An input since has run that tick, and so shown this one: the next
+        // tick shows the later input.
+        input_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+        return;
+    }
     emit frameDue();
     // A frame wake before the tick after this one would find nothing due:
     // it moves there, rather than waking twice.
