@@ -30,7 +30,7 @@ std::vector<QRect> ShownPicture::takeChanges(const Surface &surface)
     const QImage &now = surface.image();
     const WrittenBoxes &written = surface.written();
     const int width = now.width(), height = now.height();
-    if (image_.size() != now.size() || image_.devicePixelRatio() != now.devicePixelRatio()) { // nothing shown yet, or a new surface
+    if (image_.size() != now.size()) { // nothing shown yet
         image_ = now.copy();
         written_ = written;
         return {image_.rect()};

@@ -751,12 +751,15 @@ private slots:
     void aKeyShowsOnTheScreenWithTheNextTick_data()
     {
         QTest::addColumn<int>("phaseUs");
+        QTest::addColumn<bool>("byClick");
         for (const int phase : {0, 1, 1500, 2999})
-            QTest::newRow(qPrintable(QStringLiteral("%1 us after a tick").arg(phase))) << phase;
+            QTest::newRow(qPrintable(QStringLiteral("W, %1 us after a tick").arg(phase))) << phase << false;
+        QTest::newRow("the up arrow, 1500 us after a tick") << 1500 << true;
     }
     void aKeyShowsOnTheScreenWithTheNextTick()
     {
         QFETCH(int, phaseUs);
+        QFETCH(bool, byClick);
         QScreen *const screen = form->screen();
         const qreal rate = screen->refreshRate();
         QWindowSystemInterface::handleScreenRefreshRateChange(screen, 10);
@@ -775,7 +778,10 @@ private slots:
         click("Button2");
         const int keyAtUs = 30'000 + phaseUs;
         now += std::chrono::microseconds(keyAtUs);
-        QTest::keyClick(control("Button2"), Qt::Key_W); // the ticks due run first
+        if (byClick)
+            QTest::mouseClick(control("Arrow4"), Qt::LeftButton);
+        else
+            QTest::keyClick(control("Button2"), Qt::Key_W); // the ticks due run first
         QCoreApplication::sendPostedEvents(); // the paints it asked for, while no tick is due
         const int ticksBefore = keyAtUs / 3000;
         now += std::chrono::microseconds((ticksBefore + 1) * 3000 - keyAtUs); // the next tick is due
@@ -884,10 +890,7 @@ private slots:
         QWindowSystemInterface::handleScreenRefreshRateChange(screen, 144);
         QWindowSystemInterface::flushWindowSystemEvents();
         QCOMPARE(screen->refreshRate(), 144.0);
-        form->hide();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const std::chrono::nanoseconds period = timer()->framePeriod();
+        const std::chrono::nanoseconds period = timer()->framePeriod(); // followed at once, while shown
         QWindowSystemInterface::handleScreenRefreshRateChange(screen, rate);
         QWindowSystemInterface::flushWindowSystemEvents();
         QCOMPARE(period, std::chrono::nanoseconds(6'944'444));
