@@ -775,7 +775,9 @@ private slots:
         QCOMPARE(timer()->framePeriod(), std::chrono::milliseconds(100));
 
         useTestClock();
-        click("Button2");
+        // Re/Start by its handler: its click would wait for a tick of its own,
+        // which would show the key's too.
+        form->Button2Click();
         const int keyAtUs = 30'000 + phaseUs;
         now += std::chrono::microseconds(keyAtUs);
         if (byClick)
