@@ -110,8 +110,11 @@ def main():
     score = int(description[len("Score: "):-len(", paused")])
     if score < 3:
         fail("the score read is %d, the game had made at least 3" % score)
-    if changed:
-        fail("the play area sent description changes: %s" % changed)
+    # Where the toolkit sends them whole, the play area's description changes
+    # go with the paced scores and the changes of the state of play (Re/Start,
+    # Pause); never with every new score.
+    if len(changed) > len(told) + 2:
+        fail("the play area sent %d description changes for %d paced scores: %s" % (len(changed), len(told), changed))
     if len(told) < 2:
         fail("fewer than two scores were told unasked in %.1f s of play" % PLAY_SECONDS)
     scores = []
