@@ -6,6 +6,7 @@
 #include "play_timer.h"
 #include "score_announcer.h"
 #include "unit1.h"
+#include "wake_timer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -743,6 +744,54 @@ private slots:
         QCOMPARE(qint64(playTimer.framePeriod().count()), ns);
         playTimer.setInSight(false, 144);
         QCOMPARE(qint64(playTimer.framePeriod().count()), qint64(6'944'444));
+    }
+
+    // The wake that shows a key's tick: once, never before its delay, the
+    // last start replacing any wake still waiting, and none once stopped.
+    void aWakeComesOnceAndNeverBeforeItsDelay_data()
+    {
+        QTest::addColumn<qint64>("firstUs"); // -1: none
+        QTest::addColumn<qint64>("delayUs");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("under a millisecond") << qint64(-1) << qint64(700) << false;
+        QTest::newRow("between two milliseconds") << qint64(-1) << qint64(1200) << false;
+        QTest::newRow("now") << qint64(-1) << qint64(0) << false;
+        QTest::newRow("already past") << qint64(-1) << qint64(-5000) << false;
+        QTest::newRow("a later start replaces an earlier one") << qint64(40'000) << qint64(1500) << false;
+        QTest::newRow("an earlier start replaces a later one") << qint64(1000) << qint64(30'000) << false;
+        QTest::newRow("stopped") << qint64(-1) << qint64(1000) << true;
+    }
+    void aWakeComesOnceAndNeverBeforeItsDelay()
+    {
+        QFETCH(qint64, firstUs);
+        QFETCH(qint64, delayUs);
+        QFETCH(bool, stopped);
+        WakeTimer wake;
+        QElapsedTimer clock;
+        qint64 wokeAtNs = -1;
+        int wakes = 0;
+        connect(&wake, &WakeTimer::timeout, this, [&] {
+            ++wakes;
+            wokeAtNs = clock.nsecsElapsed();
+            QVERIFY(!wake.isActive());
+        });
+        if (firstUs >= 0)
+            wake.start(std::chrono::microseconds(firstUs));
+        clock.start();
+        wake.start(std::chrono::microseconds(delayUs));
+        QVERIFY(wake.isActive());
+        QVERIFY(wake.remaining() <= std::chrono::microseconds(std::max<qint64>(delayUs, 0)));
+        if (stopped) {
+            wake.stop();
+            QVERIFY(!wake.isActive());
+            QCOMPARE(wake.remaining(), std::chrono::nanoseconds(0));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(wakes, 1, 500); // far later than asked would be no wake for a tick
+            QVERIFY2(wokeAtNs >= delayUs * 1000, qPrintable(QStringLiteral("woke at %1 ns").arg(wokeAtNs)));
+            QCOMPARE(wake.remaining(), std::chrono::nanoseconds(0));
+        }
+        QTest::qWait(60); // longer than any delay above
+        QCOMPARE(wakes, stopped ? 0 : 1);
     }
 
     // A key shows on the screen with the tick after it, not with the next

@@ -13,12 +13,8 @@ std::chrono::nanoseconds framePeriodOf(double refreshHz)
 
 PlayTimer::PlayTimer(QObject *parent) : QObject(parent), framePeriod_(framePeriodOf(0))
 {
-    for (QTimer *timer : {&wake_, &input_}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    connect(&wake_, &QTimer::timeout, this, &PlayTimer::onFrameWake);
-    connect(&input_, &QTimer::timeout, this, &PlayTimer::onInputWake);
+    connect(&wake_, &WakeTimer::timeout, this, &PlayTimer::onFrameWake);
+    connect(&input_, &WakeTimer::timeout, this, &PlayTimer::onInputWake);
 }
 
 std::chrono::nanoseconds PlayTimer::untilNextTick() const
@@ -31,7 +27,7 @@ void PlayTimer::onFrameWake()
     if (enabled() && inSight_ && untilNextTick() > std::chrono::nanoseconds(0)) {
         // An input has just shown the ticks due: this frame waits for the
         // next, and shows the input's tick too if that still waits.
-        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+        wake_.start(untilNextTick());
         input_.stop();
         return;
     }
@@ -45,22 +41,22 @@ void PlayTimer::onInputWake()
     if (untilNextTick() > std::chrono::nanoseconds(0)) {
         // An input since has run that tick, and so shown this one: the next
         // tick shows the later input.
-        input_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+        input_.start(untilNextTick());
         return;
     }
     emit frameDue();
     // A frame wake before the tick after this one would find nothing due:
     // it moves there, rather than waking twice.
-    if (wake_.isActive() && std::chrono::milliseconds(wake_.remainingTime()) < untilNextTick())
-        wake_.start(std::chrono::ceil<std::chrono::milliseconds>(untilNextTick()));
+    if (wake_.isActive() && wake_.remaining() < untilNextTick())
+        wake_.start(untilNextTick());
 }
 
 void PlayTimer::inputApplied()
 {
     if (!enabled() || !inSight_ || input_.isActive())
         return;
-    const auto untilTick = std::chrono::ceil<std::chrono::milliseconds>(untilNextTick());
-    if (wake_.isActive() && std::chrono::milliseconds(wake_.remainingTime()) <= untilTick) {
+    const auto untilTick = untilNextTick();
+    if (wake_.isActive() && wake_.remaining() <= untilTick) {
         // The frame wake comes first and would find nothing new: it waits
         // for the tick instead, and shows the input with it.
         wake_.start(untilTick);
@@ -101,13 +97,13 @@ void PlayTimer::updateWakeUps()
     }
 }
 
-// Frames are asked for a whole number of screen refreshes apart on average,
-// though a timer counts whole milliseconds; a frame missed is not made up.
+// Frames are asked for a whole number of screen refreshes apart; a frame
+// missed is not made up.
 void PlayTimer::wakeAgainAfterAFrame()
 {
     const std::chrono::nanoseconds now = monotonicNow();
     nextWake_ += framePeriod_;
     if (nextWake_ <= now)
         nextWake_ = now + framePeriod_;
-    wake_.start(std::chrono::ceil<std::chrono::milliseconds>(nextWake_ - now));
+    wake_.start(nextWake_ - now);
 }

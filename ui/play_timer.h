@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tick_schedule.h"
+#include "wake_timer.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -68,8 +68,8 @@ private:
 
     Clock clock_ = &PlayTimer::monotonicNow;
     TickSchedule schedule_;
-    QTimer wake_;  // once a frame
-    QTimer input_; // at the tick after an input
+    WakeTimer wake_;  // once a frame
+    WakeTimer input_; // at the tick after an input
     bool inSight_ = false;
     std::chrono::nanoseconds framePeriod_;
     std::chrono::nanoseconds nextWake_{0};
