@@ -153,7 +153,11 @@ def main():
         heard = [int(first.group(1))] + [score for when, score in unasked_scores(log.spoken) if when < asked_at]
         if int(asked.group(1)) < max(heard):
             fail("'where am I' told score %s, after score %d was heard" % (asked.group(1), max(heard)))
-        key("Escape")
+        # Esc ends the game on its press. Qt's accessibility bridge holds a
+        # copy of each key event until the screen reader has seen it, and
+        # never frees one that is still waiting when the program ends: the
+        # release, sent at once after the press, would be left so.
+        subprocess.run(["xdotool", "keydown", "Escape"], check=True)
         try:
             status = game.wait(10)
         except subprocess.TimeoutExpired:
