@@ -75,10 +75,10 @@ int64_t deviceEdge(int64_t logical, double scale)
 class Raster
 {
 public:
-    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written, std::vector<WrittenBox> &stale)
+    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
         : image_(image), bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
           stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
-          scale_(scale), logicalHeight_(logicalHeight), written_(written), stale_(stale)
+          scale_(scale), logicalHeight_(logicalHeight), written_(written)
     {
     }
 
@@ -109,11 +109,7 @@ public:
     }
     // Notes that pixels of many colours, or only some pixels, are about to be
     // written within a box of device pixels on the raster, once for all of them.
-    void record(const QRect &box) const
-    {
-        settle(box, std::nullopt);
-        written_.add(box);
-    }
+    void record(const QRect &box) const { written_.add(box); }
     // The same for runs within a box that may reach beyond the raster.
     void recordRuns(const Box &box) const
     {
@@ -126,10 +122,8 @@ public:
         const std::optional<QRect> onRaster = clipped(box);
         if (!onRaster)
             return;
-        const bool holdsItAlready = settle(*onRaster, pixel);
         written_.add(*onRaster, pixel);
-        if (!holdsItAlready)
-            paintBox(image_, *onRaster, pixel);
+        paintBox(image_, *onRaster, pixel);
     }
 
     // Logical pixels first ... last of logical row y.
@@ -149,28 +143,6 @@ private:
         return QRect(int(left), int(top), int(right - left), int(bottom - top + 1));
     }
 
-    // Before `box` is written, the stale boxes it meets get their background,
-    // unless a fill of all of `box` (fill) covers them whole. True when one of
-    // them is that very box, solid in the fill's colour: it holds it already.
-    bool settle(const QRect &box, std::optional<QRgb> fill) const
-    {
-        bool holdsItAlready = false;
-        for (std::size_t i = 0; i < stale_.size();) {
-            const WrittenBox &stale = stale_[i];
-            if (!overlap(stale.rect, box)) {
-                ++i;
-                continue;
-            }
-            if (fill && stale.rect == box && stale.solid == fill)
-                holdsItAlready = true;
-            else if (!fill || !box.contains(stale.rect))
-                paintBox(image_, stale.rect, written_.background());
-            stale_[i] = stale_.back();
-            stale_.pop_back();
-        }
-        return holdsItAlready;
-    }
-
     QImage &image_;
     QRgb *bits_;
     int64_t stride_;
@@ -179,7 +151,6 @@ private:
     double scale_;
     int64_t logicalHeight_;
     WrittenBoxes &written_;
-    std::vector<WrittenBox> &stale_;
 };
 
 // How far the pen reaches outwards and inwards of the one-pixel line it is
@@ -280,15 +251,7 @@ Surface::Surface(std::int32_t width, std::int32_t height, double scale)
 
 Colour Surface::pixel(int x, int y) const
 {
-    settleStale();
     return fromPixel(image_.pixel(int(deviceEdge(x, scale_)), int(deviceEdge(y, scale_))));
-}
-
-void Surface::settleStale() const
-{
-    for (const WrittenBox &stale : stale_)
-        paintBox(image_, stale.rect, written_.background());
-    stale_.clear();
 }
 
 void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -296,7 +259,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const Raster raster(image_, scale_, height_, written_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = written_.boxes().empty() && written_.background() == brushPixel;
@@ -351,7 +314,7 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const Raster raster(image_, scale_, height_, written_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
@@ -366,34 +329,8 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
-    if (coversAll && brushPixel == written_.background()) {
-        // Every pixel but the written ones holds this colour already. The
-        // solid boxes wait, stale, as the next picture may draw them again;
-        // those that others overlap must be painted now, with the others.
-        const std::vector<WrittenBox> written = written_.boxes();
-        written_ = WrittenBoxes(brushPixel);
-        // A box's bounds may reach over boxes left stale by an earlier fill
-        // without writing them: those get the background now, as they would
-        // in part below.
-        std::erase_if(stale_, [&](const WrittenBox &stale) {
-            if (std::none_of(written.begin(), written.end(),
-                             [&](const WrittenBox &w) { return overlap(w.rect, stale.rect); }))
-                return false;
-            paintBox(image_, stale.rect, brushPixel);
-            return true;
-        });
-        for (const WrittenBox &w : written) {
-            const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
-                                   return !other.solid && overlap(other.rect, w.rect);
-                               });
-            if (alone)
-                stale_.push_back(w);
-            else
-                paintBox(image_, w.rect, brushPixel);
-        }
-        return;
-    }
-    Raster(image_, scale_, height_, written_, stale_).fillLogicalBox(box, brushPixel);
+    Raster(image_, scale_, height_, written_).fillLogicalBox(box, brushPixel);
+    // A fill of the whole raster leaves it one colour, with nothing written over it.
     if (coversAll)
         written_ = WrittenBoxes(brushPixel);
 }
@@ -401,7 +338,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
     const TextStamp &stamp = stampFor(text);
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const Raster raster(image_, scale_, height_, written_);
     const int64_t left = raster.device(x), top = raster.device(y);
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)

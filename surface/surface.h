@@ -96,11 +96,7 @@ public:
     void prepareText(const QString &text) { stampFor(text); }
 
     // The raster, in device pixels, with its device pixel ratio set.
-    const QImage &image() const
-    {
-        settleStale();
-        return image_;
-    }
+    const QImage &image() const { return image_; }
     // The colour at the top-left of logical pixel (x, y).
     Colour pixel(int x, int y) const;
     // Where the raster may differ from its last whole fill.
@@ -108,13 +104,11 @@ public:
 
 private:
     const TextStamp &stampFor(const QString &text);
-    // Gives the stale boxes the background they are owed.
-    void settleStale() const;
 
     std::int32_t width_;
     std::int32_t height_;
     double scale_;
-    mutable QImage image_; // reading it first settles the stale boxes
+    QImage image_;
     Pen pen_;
     Brush brush_;
     // The score rarely changes between frames: keep the last text rendered.
@@ -122,9 +116,4 @@ private:
     EllipseShapes ellipseShapes_;
     // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
-    // Solid boxes from before the last whole fill with the background, which
-    // still hold their old colour: each is filled with the background as soon
-    // as anything reads or overlaps it, unless it is first drawn again just as
-    // it stands, as the frame's border is on every tick; then it costs nothing.
-    mutable std::vector<WrittenBox> stale_;
 };

@@ -216,8 +216,8 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
 }
 
 // A surface that has drawn many pictures draws the next one exactly as a
-// fresh surface would, and its solid boxes are solid: the boxes it leaves
-// stale after a fill, and those it need not draw again, must not show.
+// fresh surface would, and its solid boxes are solid: nothing of the pictures
+// before may show.
 TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
 {
     using Command = void (Game::*)();

@@ -396,9 +396,9 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
     }
 }
 
-// A whole fill in the background's colour leaves solid boxes for later, in
-// case they are drawn again as they stand; whatever comes next must still see
-// the blank field where the boxes were, and nothing of them beyond it.
+// A whole fill in the background's colour blanks every box drawn before it:
+// whatever comes next sees the blank field where the boxes were, and nothing
+// of them beyond it.
 TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
 {
     using Step = std::function<void(Surface &)>;
