@@ -5,20 +5,13 @@
 
 namespace {
 // The first and the last pixel in which two rows of `width` pixels differ; they
-// must differ somewhere. Compares 16 pixels at a time where it can: most of a
-// changed row is still the same.
+// must differ somewhere.
 std::pair<int, int> changedSpan(const QRgb *a, const QRgb *b, int width)
 {
-    constexpr int kBlock = 16;
-    constexpr std::size_t kBlockBytes = kBlock * sizeof(QRgb);
     int first = 0;
-    while (first + kBlock <= width && std::memcmp(a + first, b + first, kBlockBytes) == 0)
-        first += kBlock;
     while (a[first] == b[first])
         ++first;
     int end = width; // one past the last
-    while (end - kBlock > first && std::memcmp(a + end - kBlock, b + end - kBlock, kBlockBytes) == 0)
-        end -= kBlock;
     while (a[end - 1] == b[end - 1])
         --end;
     return {first, end - 1};
