@@ -34,18 +34,10 @@ std::vector<QRect> ShownPicture::takeChanges(const Surface &surface)
     if (written.background() != written_.background()) {
         candidates.assign(1, image_.rect());
     } else {
-        // A box solid in one colour in both pictures, such as the frame's
-        // border on every tick, holds the same pixels in both.
-        const auto solidInBoth = [](const WrittenBox &box, const std::vector<WrittenBox> &other) {
-            return box.solid && std::find(other.begin(), other.end(), box) != other.end();
-        };
-        for (const WrittenBox &box : written_.boxes())
-            if (!solidInBoth(box, written.boxes()))
-                candidates.push_back(box.rect);
-        for (const WrittenBox &box : written.boxes())
-            if (!solidInBoth(box, written_.boxes())
-                && std::find(candidates.begin(), candidates.end(), box.rect) == candidates.end())
-                candidates.push_back(box.rect);
+        candidates = written_.boxes();
+        for (const QRect &box : written.boxes())
+            if (std::find(candidates.begin(), candidates.end(), box) == candidates.end())
+                candidates.push_back(box);
     }
     written_ = written;
 

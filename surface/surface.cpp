@@ -24,13 +24,6 @@ inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
     std::fill_n(first, count, pixel);
 }
 
-// Whether two boxes share a pixel; inline, as it runs for every pair of boxes
-// that a picture writes.
-inline bool overlap(const QRect &a, const QRect &b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
 // Fills a box of device pixels that lies on the image.
 void paintBox(QImage &image, const QRect &box, QRgb pixel)
 {
@@ -122,7 +115,7 @@ public:
         const std::optional<QRect> onRaster = clipped(box);
         if (!onRaster)
             return;
-        written_.add(*onRaster, pixel);
+        written_.add(*onRaster);
         paintBox(image_, *onRaster, pixel);
     }
 
@@ -197,39 +190,30 @@ void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QR
 
 } // namespace
 
-void WrittenBoxes::add(const QRect &box, std::optional<QRgb> solid)
+void WrittenBoxes::add(const QRect &box)
 {
-    // Whatever is written over a solid box leaves it solid no more.
-    for (WrittenBox &earlier : boxes_)
-        if (earlier.solid && overlap(earlier.rect, box))
-            earlier.solid.reset();
     // Boxes written one after another, such as the rows of a circle, grow
     // the last box while that adds little area; the bands of a frame stay apart.
     if (!boxes_.empty()) {
-        WrittenBox &last = boxes_.back();
-        const int left = std::min(last.rect.left(), box.left()), right = std::max(last.rect.right(), box.right());
-        const int top = std::min(last.rect.top(), box.top()), bottom = std::max(last.rect.bottom(), box.bottom());
+        QRect &last = boxes_.back();
+        const int left = std::min(last.left(), box.left()), right = std::max(last.right(), box.right());
+        const int top = std::min(last.top(), box.top()), bottom = std::max(last.bottom(), box.bottom());
         const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
         const std::int64_t joined = area(QRect(QPoint(left, top), QPoint(right, bottom)));
-        const std::int64_t apart = area(last.rect) + area(box);
+        const std::int64_t apart = area(last) + area(box);
         if (joined <= apart * 3 / 2 + 64) {
-            // Two solid boxes of one colour that fill their bounds exactly,
-            // such as two rows of a band, make one solid box.
-            const bool tiled = joined == apart && !overlap(last.rect, box);
-            if (!(tiled && last.solid && last.solid == solid))
-                last.solid.reset();
-            last.rect.setCoords(left, top, right, bottom);
+            last.setCoords(left, top, right, bottom);
             return;
         }
     }
-    boxes_.push_back({box, solid});
+    boxes_.push_back(box);
     // Many scattered boxes tell little more than their bounds.
     constexpr std::size_t kMostBoxes = 64;
     if (boxes_.size() > kMostBoxes) {
         QRect all;
-        for (const WrittenBox &b : boxes_)
-            all |= b.rect;
-        boxes_.assign(1, {all, std::nullopt});
+        for (const QRect &b : boxes_)
+            all |= b;
+        boxes_.assign(1, all);
     }
 }
 

@@ -12,32 +12,21 @@
 #include <optional>
 #include <vector>
 
-// A box of device pixels written since the raster's last whole fill. It is
-// solid, with that colour, while one fill of a single colour covers it whole
-// and nothing written since overlaps it.
-struct WrittenBox
-{
-    QRect rect;
-    std::optional<QRgb> solid;
-
-    bool operator==(const WrittenBox &) const = default;
-};
-
 // What the raster holds, told cheaply: one colour all over (the background),
-// except within the boxes written since it was filled with it.
+// except within the boxes of device pixels written since it was filled with it.
 class WrittenBoxes
 {
 public:
     explicit WrittenBoxes(QRgb background = 0) : background_(background) {}
 
     QRgb background() const { return background_; }
-    const std::vector<WrittenBox> &boxes() const { return boxes_; }
-    // Notes a box about to be written, filled with one colour if solid.
-    void add(const QRect &box, std::optional<QRgb> solid = std::nullopt);
+    const std::vector<QRect> &boxes() const { return boxes_; }
+    // Notes a box about to be written.
+    void add(const QRect &box);
 
 private:
     QRgb background_;
-    std::vector<WrittenBox> boxes_;
+    std::vector<QRect> boxes_;
 };
 
 // Line and fill styles are always solid in this game, so neither the pen nor
