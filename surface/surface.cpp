@@ -192,20 +192,6 @@ void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QR
 
 void WrittenBoxes::add(const QRect &box)
 {
-    // Boxes written one after another, such as the rows of a circle, grow
-    // the last box while that adds little area; the bands of a frame stay apart.
-    if (!boxes_.empty()) {
-        QRect &last = boxes_.back();
-        const int left = std::min(last.left(), box.left()), right = std::max(last.right(), box.right());
-        const int top = std::min(last.top(), box.top()), bottom = std::max(last.bottom(), box.bottom());
-        const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
-        const std::int64_t joined = area(QRect(QPoint(left, top), QPoint(right, bottom)));
-        const std::int64_t apart = area(last) + area(box);
-        if (joined <= apart * 3 / 2 + 64) {
-            last.setCoords(left, top, right, bottom);
-            return;
-        }
-    }
     boxes_.push_back(box);
     // Many scattered boxes tell little more than their bounds.
     constexpr std::size_t kMostBoxes = 64;
