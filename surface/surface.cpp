@@ -24,21 +24,6 @@ inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
     std::fill_n(first, count, pixel);
 }
 
-// Fills a box of device pixels that lies on the image.
-void paintBox(QImage &image, const QRect &box, QRgb pixel)
-{
-    auto *bits = reinterpret_cast<QRgb *>(image.bits()); // detaches any shared copy
-    const int64_t stride = image.bytesPerLine() / int64_t(sizeof(QRgb));
-    // Copied out: the pixels written might alias the box's own integers.
-    const int64_t left = box.left(), top = box.top(), bottom = box.bottom(), width = box.width();
-    if (width == image.width() && stride == width) { // whole rows lie end to end: one run
-        fillPixels(bits + top * stride, width * (bottom - top + 1), pixel);
-        return;
-    }
-    for (int64_t y = top; y <= bottom; ++y)
-        fillPixels(bits + y * stride + left, width, pixel);
-}
-
 // A rectangle in 64 bits, right and bottom exclusive. 64 bits hold any sum of
 // 32-bit edges and pen extents without overflow.
 struct Box
@@ -69,7 +54,7 @@ class Raster
 {
 public:
     Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
-        : image_(image), bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
+        : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
           stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
           scale_(scale), logicalHeight_(logicalHeight), written_(written)
     {
@@ -116,7 +101,11 @@ public:
         if (!onRaster)
             return;
         written_.add(*onRaster);
-        paintBox(image_, *onRaster, pixel);
+        // Copied out: the pixels written might alias the box's own integers.
+        const int64_t left = onRaster->left(), top = onRaster->top(), bottom = onRaster->bottom();
+        const int64_t width = onRaster->width();
+        for (int64_t y = top; y <= bottom; ++y)
+            fillPixels(row(y) + left, width, pixel);
     }
 
     // Logical pixels first ... last of logical row y.
@@ -136,7 +125,6 @@ private:
         return QRect(int(left), int(top), int(right - left), int(bottom - top + 1));
     }
 
-    QImage &image_;
     QRgb *bits_;
     int64_t stride_;
     int64_t width_;
