@@ -149,30 +149,56 @@ struct PenReach
     double joinRadius() const { return (double(outward) + double(inward) + 1) / 2; }
 };
 
+// Clamped first, so that the conversion stays defined.
+int64_t ceilOnto(double x, int64_t limit)
+{
+    x = std::clamp(x, -2.0, double(limit) + 1);
+    const auto i = int64_t(x);
+    return i < x ? i + 1 : i;
+}
+
+int64_t floorOnto(double x, int64_t limit)
+{
+    x = std::clamp(x, -2.0, double(limit) + 1);
+    const auto i = int64_t(x);
+    return i > x ? i - 1 : i;
+}
+
+// The run of pixels that row y of an ellipse covers, first ... last (empty
+// when first > last): a pixel belongs to the ellipse when its centre does.
+// centreX is the centre in pixel-index coordinates (pixel x's centre is x),
+// t the row's distance from the centre in vertical radii; the run is clamped
+// to -2 ... limit + 1, so that it converts to integers whatever the size.
+struct EllipseRun
+{
+    int64_t first, last;
+};
+
+EllipseRun ellipseRun(double centreX, double radiusX, double t, int64_t limit)
+{
+    const double s = 1 - t * t;
+    if (s < 0)
+        return {0, -1};
+    const double halfWidth = radiusX * std::sqrt(s);
+    return {ceilOnto(centreX - halfWidth, limit), floorOnto(centreX + halfWidth, limit)};
+}
+
 // The inscribed ellipse of box (in device pixels), filled with one colour,
-// one run per row; sizes drawn often come from shapes, larger ones are worked
-// out row by row for the rows on the raster only.
-void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QRgb pixel)
+// one run per row, for the rows on the raster only. The rows are worked out
+// relative to the box, so that an ellipse has the same shape wherever it lies.
+void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
 {
     if (box.empty())
         return;
     raster.recordRuns(box);
     const int64_t firstRow = raster.firstRow(box.top), lastRow = raster.lastRow(box.bottom - 1);
-    if (const std::vector<EllipseRun> *runs = shapes.find(box.right - box.left, box.bottom - box.top)) {
-        for (int64_t y = firstRow; y <= lastRow; ++y) {
-            const EllipseRun &run = (*runs)[std::size_t(y - box.top)];
-            raster.fillRun(y, box.left + run.first, box.left + run.last, pixel);
-        }
-        return;
-    }
+    const int64_t width = box.right - box.left, height = box.bottom - box.top;
     // The centre in pixel-index coordinates, where pixel x's centre is x.
-    const double centreX = (double(box.left) + double(box.right)) / 2 - 0.5;
-    const double centreY = (double(box.top) + double(box.bottom)) / 2 - 0.5;
-    const double radiusX = (double(box.right) - double(box.left)) / 2;
-    const double inverseRadiusY = 2 / (double(box.bottom) - double(box.top));
+    const double centreX = double(width) / 2 - 0.5, centreY = double(height) / 2 - 0.5;
     for (int64_t y = firstRow; y <= lastRow; ++y) {
-        const EllipseRun run = ellipseRun(centreX, radiusX, (double(y) - centreY) * inverseRadiusY, raster.width());
-        raster.fillRun(y, run.first, run.last, pixel);
+        const double t = (double(y - box.top) - centreY) * 2 / double(height);
+        const EllipseRun run = ellipseRun(centreX, double(width) / 2, t, width);
+        raster.fillRun(y, box.left + run.first, box.left + run.last, pixel);
     }
 }
 
@@ -276,8 +302,8 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
-    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
-    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
+    fillEllipse(raster, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
+    fillEllipse(raster, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
 }
 
 void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "colour.h"
-#include "ellipse_shapes.h"
 #include "text_stamp.h"
 
 #include <QImage>
@@ -102,7 +101,6 @@ private:
     Brush brush_;
     // The score rarely changes between frames: keep the last text rendered.
     std::optional<TextStamp> lastStamp_;
-    EllipseShapes ellipseShapes_;
     // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
 };
