@@ -1,7 +1,8 @@
-// The frame tick against the floor of a bare fill of the play area, in one run.
-// Prints each benchmark's median and the tick/floor ratios.
+// A frame in play and the frame tick against the floor of a bare fill of the
+// play area, in one run. Prints each benchmark's median and the tick/floor ratios.
 #include "game.h"
 #include "headless.h"
+#include "shown_picture.h"
 #include "surface.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,31 @@ void BM_Floor_BareFill(benchmark::State &state)
     }
 }
 
+// Mid-game: ball in the open, score of two digits, thin walls.
+constexpr GameState kMidGame{100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180};
+
+// What the window does on each refresh at 60 Hz while the game is played: the
+// ticks due since the last one (5.5 of 3 ms on average), all but the last
+// undrawn, the last drawn, and the screen's diff of that frame. Play goes on
+// from frame to frame, so the diff sees the ball move as on the screen.
+void BM_Frame_InPlay(benchmark::State &state)
+{
+    constexpr int kTicksPerFrame = 6;
+    RandomSource random;
+    Game game(random);
+    Surface canvas(kWidth, kHeight);
+    ShownPicture shown;
+    game.state() = kMidGame;
+    game.tick(canvas); // the first frame is shown whole, before timing
+    shown.takeChanges(canvas);
+    for (auto _ : state) {
+        for (int i = 1; i < kTicksPerFrame; ++i)
+            game.tickUndrawn(kWidth, kHeight);
+        game.tick(canvas);
+        benchmark::DoNotOptimize(shown.takeChanges(canvas));
+    }
+}
+
 void runTicks(benchmark::State &state, const GameState &start)
 {
     RandomSource random;
@@ -43,11 +69,7 @@ void runTicks(benchmark::State &state, const GameState &start)
     }
 }
 
-void BM_Tick_Typical(benchmark::State &state)
-{
-    // Mid-game: ball in the open, score of two digits, thin walls.
-    runTicks(state, {100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180});
-}
+void BM_Tick_Typical(benchmark::State &state) { runTicks(state, kMidGame); }
 
 void BM_Tick_Hostile(benchmark::State &state)
 {
@@ -75,6 +97,7 @@ void BM_CatchUpOneHour(benchmark::State &state)
     }
 }
 
+BENCHMARK(BM_Frame_InPlay)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Floor_BareFill)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Typical)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Hostile)->Repetitions(30)->ReportAggregatesOnly(true);
@@ -120,6 +143,9 @@ int main(int argc, char **argv)
 
     // The ratios go to stderr, so that the chosen format stays clean on stdout.
     const auto &m = reporter.medians;
+    if (const auto frame = m.find("BM_Frame_InPlay"); frame != m.end())
+        std::fprintf(stderr, "%-16s median %8.2f us (6 ticks, 1 drawn, and the screen's diff)\n", "Frame_InPlay",
+                     frame->second / 1000);
     const auto floor = m.find("BM_Floor_BareFill");
     if (floor != m.end())
         for (const char *name : {"BM_Tick_Typical", "BM_Tick_Hostile"})

@@ -111,7 +111,7 @@ void checkFrameReachesTheScreenWhole(const Surface &canvas, ShownPicture &shown,
         for (int x = 0; x < frame.width(); ++x)
             if (row[x] != written.background()
                 && std::none_of(written.boxes().begin(), written.boxes().end(),
-                                [&](const WrittenBox &box) { return box.rect.contains(x, y); }))
+                                [&](const QRect &box) { return box.contains(x, y); }))
                 fail("a pixel outside the written boxes is not the background");
     }
     const std::vector<QRect> changes = shown.takeChanges(canvas);

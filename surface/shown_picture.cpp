@@ -5,20 +5,13 @@
 
 namespace {
 // The first and the last pixel in which two rows of `width` pixels differ; they
-// must differ somewhere. Compares 16 pixels at a time where it can: most of a
-// changed row is still the same.
+// must differ somewhere.
 std::pair<int, int> changedSpan(const QRgb *a, const QRgb *b, int width)
 {
-    constexpr int kBlock = 16;
-    constexpr std::size_t kBlockBytes = kBlock * sizeof(QRgb);
     int first = 0;
-    while (first + kBlock <= width && std::memcmp(a + first, b + first, kBlockBytes) == 0)
-        first += kBlock;
     while (a[first] == b[first])
         ++first;
     int end = width; // one past the last
-    while (end - kBlock > first && std::memcmp(a + end - kBlock, b + end - kBlock, kBlockBytes) == 0)
-        end -= kBlock;
     while (a[end - 1] == b[end - 1])
         --end;
     return {first, end - 1};
@@ -41,18 +34,10 @@ std::vector<QRect> ShownPicture::takeChanges(const Surface &surface)
     if (written.background() != written_.background()) {
         candidates.assign(1, image_.rect());
     } else {
-        // A box solid in one colour in both pictures, such as the frame's
-        // border on every tick, holds the same pixels in both.
-        const auto solidInBoth = [](const WrittenBox &box, const std::vector<WrittenBox> &other) {
-            return box.solid && std::find(other.begin(), other.end(), box) != other.end();
-        };
-        for (const WrittenBox &box : written_.boxes())
-            if (!solidInBoth(box, written.boxes()))
-                candidates.push_back(box.rect);
-        for (const WrittenBox &box : written.boxes())
-            if (!solidInBoth(box, written_.boxes())
-                && std::find(candidates.begin(), candidates.end(), box.rect) == candidates.end())
-                candidates.push_back(box.rect);
+        candidates = written_.boxes();
+        for (const QRect &box : written.boxes())
+            if (std::find(candidates.begin(), candidates.end(), box) == candidates.end())
+                candidates.push_back(box);
     }
     written_ = written;
 

@@ -24,28 +24,6 @@ inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
     std::fill_n(first, count, pixel);
 }
 
-// Whether two boxes share a pixel; inline, as it runs for every pair of boxes
-// that a picture writes.
-inline bool overlap(const QRect &a, const QRect &b)
-{
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-}
-
-// Fills a box of device pixels that lies on the image.
-void paintBox(QImage &image, const QRect &box, QRgb pixel)
-{
-    auto *bits = reinterpret_cast<QRgb *>(image.bits()); // detaches any shared copy
-    const int64_t stride = image.bytesPerLine() / int64_t(sizeof(QRgb));
-    // Copied out: the pixels written might alias the box's own integers.
-    const int64_t left = box.left(), top = box.top(), bottom = box.bottom(), width = box.width();
-    if (width == image.width() && stride == width) { // whole rows lie end to end: one run
-        fillPixels(bits + top * stride, width * (bottom - top + 1), pixel);
-        return;
-    }
-    for (int64_t y = top; y <= bottom; ++y)
-        fillPixels(bits + y * stride + left, width, pixel);
-}
-
 // A rectangle in 64 bits, right and bottom exclusive. 64 bits hold any sum of
 // 32-bit edges and pen extents without overflow.
 struct Box
@@ -75,10 +53,10 @@ int64_t deviceEdge(int64_t logical, double scale)
 class Raster
 {
 public:
-    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written, std::vector<WrittenBox> &stale)
-        : image_(image), bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
+    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
+        : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
           stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
-          scale_(scale), logicalHeight_(logicalHeight), written_(written), stale_(stale)
+          scale_(scale), logicalHeight_(logicalHeight), written_(written)
     {
     }
 
@@ -109,11 +87,7 @@ public:
     }
     // Notes that pixels of many colours, or only some pixels, are about to be
     // written within a box of device pixels on the raster, once for all of them.
-    void record(const QRect &box) const
-    {
-        settle(box, std::nullopt);
-        written_.add(box);
-    }
+    void record(const QRect &box) const { written_.add(box); }
     // The same for runs within a box that may reach beyond the raster.
     void recordRuns(const Box &box) const
     {
@@ -126,10 +100,12 @@ public:
         const std::optional<QRect> onRaster = clipped(box);
         if (!onRaster)
             return;
-        const bool holdsItAlready = settle(*onRaster, pixel);
-        written_.add(*onRaster, pixel);
-        if (!holdsItAlready)
-            paintBox(image_, *onRaster, pixel);
+        written_.add(*onRaster);
+        // Copied out: the pixels written might alias the box's own integers.
+        const int64_t left = onRaster->left(), top = onRaster->top(), bottom = onRaster->bottom();
+        const int64_t width = onRaster->width();
+        for (int64_t y = top; y <= bottom; ++y)
+            fillPixels(row(y) + left, width, pixel);
     }
 
     // Logical pixels first ... last of logical row y.
@@ -149,29 +125,6 @@ private:
         return QRect(int(left), int(top), int(right - left), int(bottom - top + 1));
     }
 
-    // Before `box` is written, the stale boxes it meets get their background,
-    // unless a fill of all of `box` (fill) covers them whole. True when one of
-    // them is that very box, solid in the fill's colour: it holds it already.
-    bool settle(const QRect &box, std::optional<QRgb> fill) const
-    {
-        bool holdsItAlready = false;
-        for (std::size_t i = 0; i < stale_.size();) {
-            const WrittenBox &stale = stale_[i];
-            if (!overlap(stale.rect, box)) {
-                ++i;
-                continue;
-            }
-            if (fill && stale.rect == box && stale.solid == fill)
-                holdsItAlready = true;
-            else if (!fill || !box.contains(stale.rect))
-                paintBox(image_, stale.rect, written_.background());
-            stale_[i] = stale_.back();
-            stale_.pop_back();
-        }
-        return holdsItAlready;
-    }
-
-    QImage &image_;
     QRgb *bits_;
     int64_t stride_;
     int64_t width_;
@@ -179,7 +132,6 @@ private:
     double scale_;
     int64_t logicalHeight_;
     WrittenBoxes &written_;
-    std::vector<WrittenBox> &stale_;
 };
 
 // How far the pen reaches outwards and inwards of the one-pixel line it is
@@ -197,68 +149,71 @@ struct PenReach
     double joinRadius() const { return (double(outward) + double(inward) + 1) / 2; }
 };
 
+// Clamped first, so that the conversion stays defined.
+int64_t ceilOnto(double x, int64_t limit)
+{
+    x = std::clamp(x, -2.0, double(limit) + 1);
+    const auto i = int64_t(x);
+    return i < x ? i + 1 : i;
+}
+
+int64_t floorOnto(double x, int64_t limit)
+{
+    x = std::clamp(x, -2.0, double(limit) + 1);
+    const auto i = int64_t(x);
+    return i > x ? i - 1 : i;
+}
+
+// The run of pixels that row y of an ellipse covers, first ... last (empty
+// when first > last): a pixel belongs to the ellipse when its centre does.
+// centreX is the centre in pixel-index coordinates (pixel x's centre is x),
+// t the row's distance from the centre in vertical radii; the run is clamped
+// to -2 ... limit + 1, so that it converts to integers whatever the size.
+struct EllipseRun
+{
+    int64_t first, last;
+};
+
+EllipseRun ellipseRun(double centreX, double radiusX, double t, int64_t limit)
+{
+    const double s = 1 - t * t;
+    if (s < 0)
+        return {0, -1};
+    const double halfWidth = radiusX * std::sqrt(s);
+    return {ceilOnto(centreX - halfWidth, limit), floorOnto(centreX + halfWidth, limit)};
+}
+
 // The inscribed ellipse of box (in device pixels), filled with one colour,
-// one run per row; sizes drawn often come from shapes, larger ones are worked
-// out row by row for the rows on the raster only.
-void fillEllipse(const Raster &raster, EllipseShapes &shapes, const Box &box, QRgb pixel)
+// one run per row, for the rows on the raster only. The rows are worked out
+// relative to the box, so that an ellipse has the same shape wherever it lies.
+void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
 {
     if (box.empty())
         return;
     raster.recordRuns(box);
     const int64_t firstRow = raster.firstRow(box.top), lastRow = raster.lastRow(box.bottom - 1);
-    if (const std::vector<EllipseRun> *runs = shapes.find(box.right - box.left, box.bottom - box.top)) {
-        for (int64_t y = firstRow; y <= lastRow; ++y) {
-            const EllipseRun &run = (*runs)[std::size_t(y - box.top)];
-            raster.fillRun(y, box.left + run.first, box.left + run.last, pixel);
-        }
-        return;
-    }
+    const int64_t width = box.right - box.left, height = box.bottom - box.top;
     // The centre in pixel-index coordinates, where pixel x's centre is x.
-    const double centreX = (double(box.left) + double(box.right)) / 2 - 0.5;
-    const double centreY = (double(box.top) + double(box.bottom)) / 2 - 0.5;
-    const double radiusX = (double(box.right) - double(box.left)) / 2;
-    const double inverseRadiusY = 2 / (double(box.bottom) - double(box.top));
+    const double centreX = double(width) / 2 - 0.5, centreY = double(height) / 2 - 0.5;
     for (int64_t y = firstRow; y <= lastRow; ++y) {
-        const EllipseRun run = ellipseRun(centreX, radiusX, (double(y) - centreY) * inverseRadiusY, raster.width());
-        raster.fillRun(y, run.first, run.last, pixel);
+        const double t = (double(y - box.top) - centreY) * 2 / double(height);
+        const EllipseRun run = ellipseRun(centreX, double(width) / 2, t, width);
+        raster.fillRun(y, box.left + run.first, box.left + run.last, pixel);
     }
 }
 
 } // namespace
 
-void WrittenBoxes::add(const QRect &box, std::optional<QRgb> solid)
+void WrittenBoxes::add(const QRect &box)
 {
-    // Whatever is written over a solid box leaves it solid no more.
-    for (WrittenBox &earlier : boxes_)
-        if (earlier.solid && overlap(earlier.rect, box))
-            earlier.solid.reset();
-    // Boxes written one after another, such as the rows of a circle, grow
-    // the last box while that adds little area; the bands of a frame stay apart.
-    if (!boxes_.empty()) {
-        WrittenBox &last = boxes_.back();
-        const int left = std::min(last.rect.left(), box.left()), right = std::max(last.rect.right(), box.right());
-        const int top = std::min(last.rect.top(), box.top()), bottom = std::max(last.rect.bottom(), box.bottom());
-        const auto area = [](const QRect &r) { return std::int64_t(r.width()) * r.height(); };
-        const std::int64_t joined = area(QRect(QPoint(left, top), QPoint(right, bottom)));
-        const std::int64_t apart = area(last.rect) + area(box);
-        if (joined <= apart * 3 / 2 + 64) {
-            // Two solid boxes of one colour that fill their bounds exactly,
-            // such as two rows of a band, make one solid box.
-            const bool tiled = joined == apart && !overlap(last.rect, box);
-            if (!(tiled && last.solid && last.solid == solid))
-                last.solid.reset();
-            last.rect.setCoords(left, top, right, bottom);
-            return;
-        }
-    }
-    boxes_.push_back({box, solid});
+    boxes_.push_back(box);
     // Many scattered boxes tell little more than their bounds.
     constexpr std::size_t kMostBoxes = 64;
     if (boxes_.size() > kMostBoxes) {
         QRect all;
-        for (const WrittenBox &b : boxes_)
-            all |= b.rect;
-        boxes_.assign(1, {all, std::nullopt});
+        for (const QRect &b : boxes_)
+            all |= b;
+        boxes_.assign(1, all);
     }
 }
 
@@ -280,15 +235,7 @@ Surface::Surface(std::int32_t width, std::int32_t height, double scale)
 
 Colour Surface::pixel(int x, int y) const
 {
-    settleStale();
     return fromPixel(image_.pixel(int(deviceEdge(x, scale_)), int(deviceEdge(y, scale_))));
-}
-
-void Surface::settleStale() const
-{
-    for (const WrittenBox &stale : stale_)
-        paintBox(image_, stale.rect, written_.background());
-    stale_.clear();
 }
 
 void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -296,7 +243,7 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const Raster raster(image_, scale_, height_, written_);
     const QRgb penPixel = toPixel(pen_.colour);
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = written_.boxes().empty() && written_.background() == brushPixel;
@@ -351,12 +298,12 @@ void Surface::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const Raster raster(image_, scale_, height_, written_);
     const PenReach reach(pen_.width);
     // The pen's ellipse first, then the brush's inside it, one pixel inside
     // the one-pixel outline.
-    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
-    fillEllipse(raster, ellipseShapes_, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
+    fillEllipse(raster, raster.device(box.grown(reach.outward)), toPixel(pen_.colour));
+    fillEllipse(raster, raster.device(box.grown(-reach.inward - 1)), toPixel(brush_.colour));
 }
 
 void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -366,42 +313,16 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         return;
     const QRgb brushPixel = toPixel(brush_.colour);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
-    if (coversAll && brushPixel == written_.background()) {
-        // Every pixel but the written ones holds this colour already. The
-        // solid boxes wait, stale, as the next picture may draw them again;
-        // those that others overlap must be painted now, with the others.
-        const std::vector<WrittenBox> written = written_.boxes();
-        written_ = WrittenBoxes(brushPixel);
-        // A box's bounds may reach over boxes left stale by an earlier fill
-        // without writing them: those get the background now, as they would
-        // in part below.
-        std::erase_if(stale_, [&](const WrittenBox &stale) {
-            if (std::none_of(written.begin(), written.end(),
-                             [&](const WrittenBox &w) { return overlap(w.rect, stale.rect); }))
-                return false;
-            paintBox(image_, stale.rect, brushPixel);
-            return true;
-        });
-        for (const WrittenBox &w : written) {
-            const bool alone = w.solid && std::none_of(written.begin(), written.end(), [&](const WrittenBox &other) {
-                                   return !other.solid && overlap(other.rect, w.rect);
-                               });
-            if (alone)
-                stale_.push_back(w);
-            else
-                paintBox(image_, w.rect, brushPixel);
-        }
-        return;
-    }
-    Raster(image_, scale_, height_, written_, stale_).fillLogicalBox(box, brushPixel);
+    Raster(image_, scale_, height_, written_).fillLogicalBox(box, brushPixel);
+    // A fill of the whole raster leaves it one colour, with nothing written over it.
     if (coversAll)
         written_ = WrittenBoxes(brushPixel);
 }
 
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
-    const TextStamp &stamp = stampFor(text);
-    const Raster raster(image_, scale_, height_, written_, stale_);
+    const TextStamp stamp(text, scale_);
+    const Raster raster(image_, scale_, height_, written_);
     const int64_t left = raster.device(x), top = raster.device(y);
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
         || top + stamp.height() <= 0)
@@ -427,11 +348,4 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
             out[column] = c == 0 ? background : blend(background, glyphs, c);
         }
     }
-}
-
-const TextStamp &Surface::stampFor(const QString &text)
-{
-    if (!lastStamp_ || lastStamp_->text() != text)
-        lastStamp_.emplace(text, scale_);
-    return *lastStamp_;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "colour.h"
-#include "ellipse_shapes.h"
 #include "text_stamp.h"
 
 #include <QImage>
@@ -9,35 +8,23 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-// A box of device pixels written since the raster's last whole fill. It is
-// solid, with that colour, while one fill of a single colour covers it whole
-// and nothing written since overlaps it.
-struct WrittenBox
-{
-    QRect rect;
-    std::optional<QRgb> solid;
-
-    bool operator==(const WrittenBox &) const = default;
-};
-
 // What the raster holds, told cheaply: one colour all over (the background),
-// except within the boxes written since it was filled with it.
+// except within the boxes of device pixels written since it was filled with it.
 class WrittenBoxes
 {
 public:
     explicit WrittenBoxes(QRgb background = 0) : background_(background) {}
 
     QRgb background() const { return background_; }
-    const std::vector<WrittenBox> &boxes() const { return boxes_; }
-    // Notes a box about to be written, filled with one colour if solid.
-    void add(const QRect &box, std::optional<QRgb> solid = std::nullopt);
+    const std::vector<QRect> &boxes() const { return boxes_; }
+    // Notes a box about to be written.
+    void add(const QRect &box);
 
 private:
     QRgb background_;
-    std::vector<WrittenBox> boxes_;
+    std::vector<QRect> boxes_;
 };
 
 // Line and fill styles are always solid in this game, so neither the pen nor
@@ -92,39 +79,20 @@ public:
     // (x, y): the cell is filled with the brush, the glyphs drawn in black.
     void TextOut(std::int32_t x, std::int32_t y, const QString &text);
 
-    // Renders a text ahead of its first TextOut, which then only blends it.
-    void prepareText(const QString &text) { stampFor(text); }
-
     // The raster, in device pixels, with its device pixel ratio set.
-    const QImage &image() const
-    {
-        settleStale();
-        return image_;
-    }
+    const QImage &image() const { return image_; }
     // The colour at the top-left of logical pixel (x, y).
     Colour pixel(int x, int y) const;
     // Where the raster may differ from its last whole fill.
     const WrittenBoxes &written() const { return written_; }
 
 private:
-    const TextStamp &stampFor(const QString &text);
-    // Gives the stale boxes the background they are owed.
-    void settleStale() const;
-
     std::int32_t width_;
     std::int32_t height_;
     double scale_;
-    mutable QImage image_; // reading it first settles the stale boxes
+    QImage image_;
     Pen pen_;
     Brush brush_;
-    // The score rarely changes between frames: keep the last text rendered.
-    std::optional<TextStamp> lastStamp_;
-    EllipseShapes ellipseShapes_;
     // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
-    // Solid boxes from before the last whole fill with the background, which
-    // still hold their old colour: each is filled with the background as soon
-    // as anything reads or overlaps it, unless it is first drawn again just as
-    // it stands, as the frame's border is on every tick; then it costs nothing.
-    mutable std::vector<WrittenBox> stale_;
 };

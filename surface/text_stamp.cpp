@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TextStamp::TextStamp(const QString &text, double scale) : text_(text)
+TextStamp::TextStamp(const QString &text, double scale)
 {
     const QFont font;
     const QFontMetrics metrics(font);

@@ -204,7 +204,7 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                                    [&](const WrittenBox &box) { return box.rect.contains(x, y); });
+                                                    [&](const QRect &box) { return box.contains(x, y); });
                     outside += !inABox;
                     wrong += !inABox && image.pixel(x, y) != written.background();
                 }
@@ -216,8 +216,7 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
 }
 
 // A surface that has drawn many pictures draws the next one exactly as a
-// fresh surface would, and its solid boxes are solid: the boxes it leaves
-// stale after a fill, and those it need not draw again, must not show.
+// fresh surface would: nothing of the pictures before may show.
 TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
 {
     using Command = void (Game::*)();
@@ -246,13 +245,6 @@ TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
             game.tick(canvas);
             const QImage &image = canvas.image();
             ASSERT_EQ(image, freshCanvas.image()) << "scale " << scale << ", step " << step;
-            for (const WrittenBox &box : canvas.written().boxes()) {
-                if (!box.solid)
-                    continue;
-                for (int y = box.rect.top(); y <= box.rect.bottom(); ++y)
-                    for (int x = box.rect.left(); x <= box.rect.right(); ++x)
-                        ASSERT_EQ(image.pixel(x, y), *box.solid) << "step " << step;
-            }
         }
     }
 }

@@ -235,7 +235,7 @@ void expectNothingOutsideTheWrittenBoxes(const Surface &frame)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != written.background()) {
                 const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                                [&](const WrittenBox &box) { return box.rect.contains(x, y); });
+                                                [&](const QRect &box) { return box.contains(x, y); });
                 ASSERT_TRUE(inABox) << "pixel " << x << ", " << y << " lies outside every written box";
             }
 }

@@ -33,24 +33,19 @@ Step frame()
     };
 }
 
-// What the screen is sent rests on two claims of the surface: outside its
-// written boxes every pixel is the background, and a box said to be solid
-// holds its colour whole. The diff then sends all that changed.
+// What the screen is sent rests on a claim of the surface: outside its
+// written boxes every pixel is the background. The diff then sends all that
+// changed.
 void expectWrittenBoxesTellTheTruth(const Surface &surface, const std::string &where)
 {
     const QImage &image = surface.image();
     const WrittenBoxes &written = surface.written();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            bool inABox = false;
-            for (const WrittenBox &box : written.boxes()) {
-                if (!box.rect.contains(x, y))
-                    continue;
-                inABox = true;
-                ASSERT_TRUE(!box.solid || *box.solid == pixel) << where << ": solid box broken at " << x << ", " << y;
-            }
-            ASSERT_TRUE(inABox || pixel == written.background()) << where << ": stray pixel at " << x << ", " << y;
+            const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
+                                            [&](const QRect &box) { return box.contains(x, y); });
+            ASSERT_TRUE(inABox || image.pixel(x, y) == written.background())
+                << where << ": stray pixel at " << x << ", " << y;
         }
 }
 

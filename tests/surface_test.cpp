@@ -358,14 +358,14 @@ TEST_F(SurfaceText, TheWrittenBoxHoldsTheWholeCellForScoresOfEveryLength)
             surface.TextOut(20, 10, text);
             ASSERT_LT(20 + width, 200) << score;
             const QImage &image = surface.image();
-            const std::vector<WrittenBox> &boxes = surface.written().boxes();
+            const std::vector<QRect> &boxes = surface.written().boxes();
             const QRect cell(QPoint(int(20 * scale), int(10 * scale)),
                              QPoint(int((20 + width) * scale) - 1, int((10 + height) * scale) - 1));
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const bool inCell = cell.contains(x, y);
                     const bool written = std::any_of(boxes.begin(), boxes.end(),
-                                                     [&](const WrittenBox &box) { return box.rect.contains(x, y); });
+                                                     [&](const QRect &box) { return box.contains(x, y); });
                     // The cell is painted whole, nothing beyond it, and all of it is in a box.
                     ASSERT_EQ(fromPixel(image.pixel(x, y)) != kBackground, inCell)
                         << score << " at scale " << scale << ", pixel " << x << ", " << y;
@@ -396,9 +396,9 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
     }
 }
 
-// A whole fill in the background's colour leaves solid boxes for later, in
-// case they are drawn again as they stand; whatever comes next must still see
-// the blank field where the boxes were, and nothing of them beyond it.
+// A whole fill in the background's colour blanks every box drawn before it:
+// whatever comes next sees the blank field where the boxes were, and nothing
+// of them beyond it.
 TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
 {
     using Step = std::function<void(Surface &)>;
