@@ -80,6 +80,7 @@ int main(int argc, char **argv)
                 RandomSource scratchRandom;
                 Game scratch(scratchRandom);
                 scratch.state() = before;
+                spare.prepareText(QString()); // forget the last score's text
                 const double restart = threadCpuMs();
                 scratch.tick(spare);
                 cost = std::min(cost, threadCpuMs() - restart);

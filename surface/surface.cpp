@@ -321,7 +321,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 
 void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
 {
-    const TextStamp stamp(text, scale_);
+    const TextStamp &stamp = stampFor(text);
     const Raster raster(image_, scale_, height_, written_);
     const int64_t left = raster.device(x), top = raster.device(y);
     if (stamp.width() == 0 || left >= raster.width() || top >= raster.height() || left + stamp.width() <= 0
@@ -348,4 +348,11 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
             out[column] = c == 0 ? background : blend(background, glyphs, c);
         }
     }
+}
+
+const TextStamp &Surface::stampFor(const QString &text)
+{
+    if (!lastStamp_ || lastStamp_->text() != text)
+        lastStamp_.emplace(text, scale_);
+    return *lastStamp_;
 }

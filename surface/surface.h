@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the raster holds, told cheaply: one colour all over (the background),
@@ -79,6 +80,9 @@ public:
     // (x, y): the cell is filled with the brush, the glyphs drawn in black.
     void TextOut(std::int32_t x, std::int32_t y, const QString &text);
 
+    // Renders a text ahead of its first TextOut, which then only blends it.
+    void prepareText(const QString &text) { stampFor(text); }
+
     // The raster, in device pixels, with its device pixel ratio set.
     const QImage &image() const { return image_; }
     // The colour at the top-left of logical pixel (x, y).
@@ -87,12 +91,16 @@ public:
     const WrittenBoxes &written() const { return written_; }
 
 private:
+    const TextStamp &stampFor(const QString &text);
+
     std::int32_t width_;
     std::int32_t height_;
     double scale_;
     QImage image_;
     Pen pen_;
     Brush brush_;
+    // The score rarely changes between frames: keep the last text rendered.
+    std::optional<TextStamp> lastStamp_;
     // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
 };

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TextStamp::TextStamp(const QString &text, double scale)
+TextStamp::TextStamp(const QString &text, double scale) : text_(text)
 {
     const QFont font;
     const QFontMetrics metrics(font);

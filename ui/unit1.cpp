@@ -219,7 +219,9 @@ void TForm1::Button2Click()
     canvas.pen().width = kFramePenWidth;
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
     game_.reset(canvas.Width(), canvas.Height());
-    // Assistive technology hears of the new score at once.
+    // The first frame's score, ready before play so that frame costs no more
+    // than the rest; assistive technology hears of the new score at once.
+    canvas.prepareText(QString::number(game_.state().S));
     setPlayState(PlayState::Playing);
     announceScore();
     Timer1->setEnabled(true);
