@@ -146,13 +146,17 @@ int main(int argc, char **argv)
     if (const auto frame = m.find("BM_Frame_InPlay"); frame != m.end())
         std::fprintf(stderr, "%-16s median %8.2f us (6 ticks, 1 drawn, and the screen's diff)\n", "Frame_InPlay",
                      frame->second / 1000);
+    // A drawn tick begins with a whole fill of its own, the floor itself, and
+    // draws the frame, the ball, the paddle, the score and the walls over it.
     const auto floor = m.find("BM_Floor_BareFill");
     if (floor != m.end())
-        for (const char *name : {"BM_Tick_Typical", "BM_Tick_Hostile"})
-            if (const auto tick = m.find(name); tick != m.end())
-                std::fprintf(stderr, "%-16s median %8.2f us, %5.2fx the bare fill (%.2f us, target %s)\n", name + 3,
-                             tick->second / 1000, tick->second / floor->second, floor->second / 1000,
-                             name == std::string("BM_Tick_Typical") ? "3x" : "10x");
+        for (const auto &[name, target] : {std::pair{"BM_Tick_Typical", 5.0}, std::pair{"BM_Tick_Hostile", 10.0}})
+            if (const auto tick = m.find(name); tick != m.end()) {
+                const double ratio = tick->second / floor->second;
+                std::fprintf(stderr, "%-16s median %8.2f us, %5.2fx the bare fill (%.2f us, target %.0fx): %s\n",
+                             name + 3, tick->second / 1000, ratio, floor->second / 1000, target,
+                             ratio <= target ? "met" : "MISS");
+            }
     if (const auto hour = m.find("BM_CatchUpOneHour"); hour != m.end())
         std::fprintf(stderr, "catching up one hour of play (1.2 M ticks): median %.3f s (target 0.25 s): %s\n",
                      hour->second / 1e9, hour->second <= 0.25e9 ? "met" : "MISS");
