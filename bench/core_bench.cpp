@@ -1,11 +1,13 @@
 // A frame in play and the frame tick against the floor of a bare fill of the
 // play area, in one run. Prints each benchmark's median and the tick/floor ratios.
 #include "game.h"
+#include "qt_font.h"
 #include "headless.h"
 #include "shown_picture.h"
 #include "surface.h"
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr std::int32_t kWidth = 360;
 constexpr std::int32_t kHeight = 300;
+// The score in the desktop's own font, as the game draws it.
+const QtFont font;
 
 void BM_Floor_BareFill(benchmark::State &state)
 {
@@ -42,7 +46,7 @@ void BM_Frame_InPlay(benchmark::State &state)
     constexpr int kTicksPerFrame = 6;
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, font);
     ShownPicture shown;
     game.state() = kMidGame;
     game.tick(canvas); // the first frame is shown whole, before timing
@@ -59,13 +63,13 @@ void runTicks(benchmark::State &state, const GameState &start)
 {
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, font);
     game.state() = start;
     game.tick(canvas); // the text of the score is rendered once, before timing
     for (auto _ : state) {
         game.state() = start;
         game.tick(canvas);
-        benchmark::DoNotOptimize(canvas.image().constBits());
+        benchmark::DoNotOptimize(canvas.image().bits());
     }
 }
 
@@ -86,14 +90,14 @@ void BM_CatchUpOneHour(benchmark::State &state)
     constexpr std::int64_t kTicks = 3600 * 1000 / 3;
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, font);
     game.reset(kWidth, kHeight);
     game.tick(canvas);
     for (auto _ : state) {
         for (std::int64_t i = 1; i < kTicks; ++i)
             game.tickUndrawn(kWidth, kHeight);
         game.tick(canvas);
-        benchmark::DoNotOptimize(canvas.image().constBits());
+        benchmark::DoNotOptimize(canvas.image().bits());
     }
 }
 

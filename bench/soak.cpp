@@ -2,6 +2,7 @@
 // that alternate between ordinary play and states near the 32-bit limits.
 // Reports resident memory at the start and the end, and the slowest tick.
 #include "game.h"
+#include "qt_font.h"
 #include "headless.h"
 #include "proc_status.h"
 #include "surface.h"
@@ -44,12 +45,13 @@ int main(int argc, char **argv)
 
     RandomSource random;
     Game game(random);
-    Surface canvas(360, 300);
+    const QtFont font;
+    Surface canvas(360, 300, font);
     std::mt19937 pick(1);
     game.reset(canvas.Width(), canvas.Height());
     for (int i = 0; i < 1000; ++i) // warm up: fonts, caches
         game.tick(canvas);
-    Surface spare(canvas.Width(), canvas.Height()); // for timing slow ticks again
+    Surface spare(canvas.Width(), canvas.Height(), font); // for timing slow ticks again
     const double startKiB = statusValue(QStringLiteral("self"), "VmRSS");
 
     // A tick's own cost is the CPU time its thread spends in it. On a shared
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
                 RandomSource scratchRandom;
                 Game scratch(scratchRandom);
                 scratch.state() = before;
-                spare.prepareText(QString()); // forget the last score's text
+                spare.prepareText(std::string()); // forget the last score's text
                 const double restart = threadCpuMs();
                 scratch.tick(spare);
                 cost = std::min(cost, threadCpuMs() - restart);

@@ -2,12 +2,10 @@
 // any sequence of resets, commands, ticks and direct settings of the game's
 // variables, and checks the properties that a real fault would break. Runs under AddressSanitizer and
 // UndefinedBehaviorSanitizer, so any overflow or stray access ends the run.
+#include "fixed_font.h"
 #include "game.h"
-#include "headless.h"
 #include "shown_picture.h"
 #include "surface.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +73,7 @@ void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surfac
     Game twin(twinRandom), undrawn(undrawnRandom);
     twin.state() = undrawn.state() = game.state();
     undrawn.tickUndrawn(kWidth, kHeight);
-    Surface noisy(kWidth, kHeight, scale);
+    Surface noisy(kWidth, kHeight, testFont(), scale);
     for (int i = 0; i < 16; ++i) {
         noisy.brush().colour = Colour(in.word()) & 0xFFFFFF;
         const Colour penColour = Colour(in.word()) & 0xFFFFFF;
@@ -102,40 +100,29 @@ void checkTickIgnoresWhatTheSurfaceHeld(Game &game, RandomSource &random, Surfac
 // What the screen is sent must be all that changed: every pixel outside the
 // boxes the surface wrote holds its background, and the boxes of the screen's
 // diff, copied over the frame before, give the frame now.
-void checkFrameReachesTheScreenWhole(const Surface &canvas, ShownPicture &shown, QImage &screen)
+void checkFrameReachesTheScreenWhole(const Surface &canvas, ShownPicture &shown, PixelImage &screen)
 {
-    const QImage &frame = canvas.image();
+    const PixelImage &frame = canvas.image();
     const WrittenBoxes &written = canvas.written();
     for (int y = 0; y < frame.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const Pixel *row = frame.row(y);
         for (int x = 0; x < frame.width(); ++x)
             if (row[x] != written.background()
                 && std::none_of(written.boxes().begin(), written.boxes().end(),
-                                [&](const QRect &box) { return box.contains(x, y); }))
+                                [&](const PixelBox &box) { return box.contains(x, y); }))
                 fail("a pixel outside the written boxes is not the background");
     }
-    const std::vector<QRect> changes = shown.takeChanges(canvas);
-    if (screen.isNull()) {
-        screen = QImage(frame.size(), frame.format());
-        screen.setDevicePixelRatio(frame.devicePixelRatio());
-    }
-    constexpr auto kPixel = qsizetype(sizeof(QRgb));
-    for (const QRect &box : changes)
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            std::memcpy(screen.scanLine(y) + box.left() * kPixel, frame.constScanLine(y) + box.left() * kPixel,
-                        std::size_t(box.width() * kPixel));
+    const std::vector<PixelBox> changes = shown.takeChanges(canvas);
+    if (screen.empty())
+        screen = PixelImage(frame.width(), frame.height(), frame.scale());
+    for (const PixelBox &box : changes)
+        for (int y = box.top; y < box.bottom; ++y)
+            std::memcpy(screen.row(y) + box.left, frame.row(y) + box.left, std::size_t(box.width()) * sizeof(Pixel));
     if (screen != frame)
         fail("the screen's diff left out a change");
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    prepareHeadlessQt();
-    static QGuiApplication app(*argc, *argv); // fonts for the score
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -144,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double scale = kScales[in.byte() % std::size(kScales)];
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight, scale);
+    Surface canvas(kWidth, kHeight, testFont(), scale);
     ShownPicture shown;
-    QImage screen;
+    PixelImage screen;
     GameState &s = game.state();
     bool directionsFromReset = false; // no direct setting since the last reset
 

@@ -3,6 +3,8 @@
 #include "surface.h"
 #include "wrapping.h"
 
+#include <string>
+
 namespace {
 // The ball is drawn in a 40 x 40 box; its outermost circle spans 4 ... 36 of
 // it, and each inner circle is 4 pixels further in.
@@ -106,7 +108,7 @@ void Game::runTick(Surface *canvas, std::int32_t W, std::int32_t H)
 
     // Score, on the paddle's colour.
     if (canvas)
-        canvas->TextOut(wrapAdd(s.RECTX, kScoreLeft), wrapAdd(s.RECTY, kScoreTop), QString::number(s.S));
+        canvas->TextOut(wrapAdd(s.RECTX, kScoreLeft), wrapAdd(s.RECTY, kScoreTop), std::to_string(s.S));
 
     // Move.
     s.PX = wrapAdd(s.PX, s.DX);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "pixel_box.h"
+#include "pixel_image.h"
 #include "surface.h"
-
-#include <QImage>
-#include <QRect>
 
 #include <vector>
 
@@ -13,16 +12,17 @@
 class ShownPicture
 {
 public:
-    bool empty() const { return image_.isNull(); }
+    bool empty() const { return image_.empty(); }
     // The picture as last taken, in device pixels.
-    const QImage &image() const { return image_; }
+    const PixelImage &image() const { return image_; }
 
     // Brings the picture up to the surface's and returns the boxes of device
-    // pixels that changed: the whole picture the first time, a few boxes
-    // (the ball, the paddle, the score) a frame after that.
-    std::vector<QRect> takeChanges(const Surface &surface);
+    // pixels that changed: the whole picture the first time (or after the
+    // surface changed its size), a few boxes (the ball, the paddle, the
+    // score) a frame after that.
+    std::vector<PixelBox> takeChanges(const Surface &surface);
 
 private:
-    QImage image_;
+    PixelImage image_;
     WrittenBoxes written_; // where image_ differs from its background
 };

@@ -12,10 +12,10 @@ using std::int64_t;
 // 32 bits, the C library's wmemset is a tuned fill of 32-bit units, several
 // times faster than a plain loop on long runs; short runs, such as the edges
 // of outlines and walls, are cheaper without the call.
-inline void fillPixels(QRgb *first, int64_t count, QRgb pixel)
+inline void fillPixels(Pixel *first, int64_t count, Pixel pixel)
 {
     constexpr int64_t kShortRun = 16;
-    if constexpr (sizeof(wchar_t) == sizeof(QRgb)) {
+    if constexpr (sizeof(wchar_t) == sizeof(Pixel)) {
         if (count > kShortRun) {
             std::wmemset(reinterpret_cast<wchar_t *>(first), static_cast<wchar_t>(pixel), std::size_t(count));
             return;
@@ -53,9 +53,8 @@ int64_t deviceEdge(int64_t logical, double scale)
 class Raster
 {
 public:
-    Raster(QImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
-        : bits_(reinterpret_cast<QRgb *>(image.bits())), // detaches any shared copy
-          stride_(image.bytesPerLine() / int64_t(sizeof(QRgb))), width_(image.width()), height_(image.height()),
+    Raster(PixelImage &image, double scale, int64_t logicalHeight, WrittenBoxes &written)
+        : bits_(image.row(0)), stride_(image.stride()), width_(image.width()), height_(image.height()),
           scale_(scale), logicalHeight_(logicalHeight), written_(written)
     {
     }
@@ -68,7 +67,7 @@ public:
     // The same for logical rows.
     int64_t firstLogicalRow(int64_t first) const { return std::max<int64_t>(first, 0); }
     int64_t lastLogicalRow(int64_t last) const { return std::min<int64_t>(last, logicalHeight_ - 1); }
-    QRgb *row(int64_t y) const { return bits_ + y * stride_; }
+    Pixel *row(int64_t y) const { return bits_ + y * stride_; }
 
     int64_t device(int64_t logical) const { return deviceEdge(logical, scale_); }
     Box device(const Box &logical) const
@@ -78,7 +77,7 @@ public:
 
     // Fills device pixels first ... last of device row y, which must lie on the
     // raster; the caller records the runs it fills (recordRuns).
-    void fillRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
+    void fillRun(int64_t y, int64_t first, int64_t last, Pixel pixel) const
     {
         first = std::max<int64_t>(first, 0);
         last = std::min<int64_t>(last, width_ - 1);
@@ -87,45 +86,45 @@ public:
     }
     // Notes that pixels of many colours, or only some pixels, are about to be
     // written within a box of device pixels on the raster, once for all of them.
-    void record(const QRect &box) const { written_.add(box); }
+    void record(const PixelBox &box) const { written_.add(box); }
     // The same for runs within a box that may reach beyond the raster.
     void recordRuns(const Box &box) const
     {
-        if (const std::optional<QRect> onRaster = clipped(box))
+        if (const std::optional<PixelBox> onRaster = clipped(box))
             record(*onRaster);
     }
 
-    void fillBox(const Box &box, QRgb pixel) const
+    void fillBox(const Box &box, Pixel pixel) const
     {
-        const std::optional<QRect> onRaster = clipped(box);
+        const std::optional<PixelBox> onRaster = clipped(box);
         if (!onRaster)
             return;
         written_.add(*onRaster);
         // Copied out: the pixels written might alias the box's own integers.
-        const int64_t left = onRaster->left(), top = onRaster->top(), bottom = onRaster->bottom();
+        const int64_t left = onRaster->left, top = onRaster->top, bottom = onRaster->bottom;
         const int64_t width = onRaster->width();
-        for (int64_t y = top; y <= bottom; ++y)
+        for (int64_t y = top; y < bottom; ++y)
             fillPixels(row(y) + left, width, pixel);
     }
 
     // Logical pixels first ... last of logical row y.
-    void fillLogicalRun(int64_t y, int64_t first, int64_t last, QRgb pixel) const
+    void fillLogicalRun(int64_t y, int64_t first, int64_t last, Pixel pixel) const
     {
         fillBox(device(Box{first, y, last + 1, y + 1}), pixel);
     }
-    void fillLogicalBox(const Box &box, QRgb pixel) const { fillBox(device(box), pixel); }
+    void fillLogicalBox(const Box &box, Pixel pixel) const { fillBox(device(box), pixel); }
 
 private:
-    std::optional<QRect> clipped(const Box &box) const
+    std::optional<PixelBox> clipped(const Box &box) const
     {
         const int64_t left = std::max<int64_t>(box.left, 0), right = std::min<int64_t>(box.right, width_);
         const int64_t top = firstRow(box.top), bottom = lastRow(box.bottom - 1);
         if (left >= right || top > bottom)
             return std::nullopt;
-        return QRect(int(left), int(top), int(right - left), int(bottom - top + 1));
+        return PixelBox{int(left), int(top), int(right), int(bottom + 1)};
     }
 
-    QRgb *bits_;
+    Pixel *bits_;
     int64_t stride_;
     int64_t width_;
     int64_t height_;
@@ -186,7 +185,7 @@ EllipseRun ellipseRun(double centreX, double radiusX, double t, int64_t limit)
 // The inscribed ellipse of box (in device pixels), filled with one colour,
 // one run per row, for the rows on the raster only. The rows are worked out
 // relative to the box, so that an ellipse has the same shape wherever it lies.
-void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
+void fillEllipse(const Raster &raster, const Box &box, Pixel pixel)
 {
     if (box.empty())
         return;
@@ -204,15 +203,15 @@ void fillEllipse(const Raster &raster, const Box &box, QRgb pixel)
 
 } // namespace
 
-void WrittenBoxes::add(const QRect &box)
+void WrittenBoxes::add(const PixelBox &box)
 {
     boxes_.push_back(box);
     // Many scattered boxes tell little more than their bounds.
     constexpr std::size_t kMostBoxes = 64;
     if (boxes_.size() > kMostBoxes) {
-        QRect all;
-        for (const QRect &b : boxes_)
-            all |= b;
+        PixelBox all;
+        for (const PixelBox &b : boxes_)
+            all = all.united(b);
         boxes_.assign(1, all);
     }
 }
@@ -224,11 +223,10 @@ double saneScale(double scale)
 }
 } // namespace
 
-Surface::Surface(std::int32_t width, std::int32_t height, double scale)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), scale_(saneScale(scale)),
-      image_(int(std::ceil(width_ * scale_)), int(std::ceil(height_ * scale_)), QImage::Format_RGB32)
+Surface::Surface(std::int32_t width, std::int32_t height, const Font &font, double scale)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), scale_(saneScale(scale)), font_(font),
+      image_(int(std::ceil(width_ * scale_)), int(std::ceil(height_ * scale_)), scale_)
 {
-    image_.setDevicePixelRatio(scale_);
     image_.fill(toPixel(brush_.colour));
     written_ = WrittenBoxes(toPixel(brush_.colour));
 }
@@ -244,8 +242,8 @@ void Surface::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
     if (box.empty())
         return;
     const Raster raster(image_, scale_, height_, written_);
-    const QRgb penPixel = toPixel(pen_.colour);
-    const QRgb brushPixel = toPixel(brush_.colour);
+    const Pixel penPixel = toPixel(pen_.colour);
+    const Pixel brushPixel = toPixel(brush_.colour);
     const bool insideIsPainted = written_.boxes().empty() && written_.background() == brushPixel;
 
     // The one-pixel outline runs along these lines; a wider pen straddles them.
@@ -311,7 +309,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     const Box box = Box::normalised(x1, y1, x2, y2);
     if (box.empty())
         return;
-    const QRgb brushPixel = toPixel(brush_.colour);
+    const Pixel brushPixel = toPixel(brush_.colour);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
     Raster(image_, scale_, height_, written_).fillLogicalBox(box, brushPixel);
     // A fill of the whole raster leaves it one colour, with nothing written over it.
@@ -319,7 +317,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         written_ = WrittenBoxes(brushPixel);
 }
 
-void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
+void Surface::TextOut(std::int32_t x, std::int32_t y, const std::string &text)
 {
     const TextStamp &stamp = stampFor(text);
     const Raster raster(image_, scale_, height_, written_);
@@ -328,21 +326,23 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
         || top + stamp.height() <= 0)
         return;
 
-    const QRgb background = toPixel(brush_.colour);
-    constexpr QRgb glyphs = toPixel(kBlack); // the default text colour
-    const auto blend = [](QRgb under, QRgb over, int coverage) {
-        const auto channel = [coverage](int a, int b) { return (a * (255 - coverage) + b * coverage + 127) / 255; };
-        return qRgb(channel(qRed(under), qRed(over)), channel(qGreen(under), qGreen(over)),
-                    channel(qBlue(under), qBlue(over)));
+    const Pixel background = toPixel(brush_.colour);
+    constexpr Pixel glyphs = toPixel(kBlack); // the default text colour
+    const auto blend = [](Pixel under, Pixel over, int coverage) {
+        const auto channel = [coverage](int a, int b) {
+            return std::uint8_t((a * (255 - coverage) + b * coverage + 127) / 255);
+        };
+        return pixelOf(channel(redOf(under), redOf(over)), channel(greenOf(under), greenOf(over)),
+                       channel(blueOf(under), blueOf(over)));
     };
 
     const int64_t firstX = std::max<int64_t>(left, 0);
     const int64_t lastX = std::min<int64_t>(left + stamp.width(), raster.width()) - 1;
     const int64_t lastRow = raster.lastRow(top + stamp.height() - 1);
-    raster.record(QRect(QPoint(int(firstX), int(raster.firstRow(top))), QPoint(int(lastX), int(lastRow))));
+    raster.record(PixelBox{int(firstX), int(raster.firstRow(top)), int(lastX + 1), int(lastRow + 1)});
     for (int64_t row = raster.firstRow(top); row <= lastRow; ++row) {
-        const uchar *coverage = stamp.coverageRow(int(row - top));
-        QRgb *out = raster.row(row);
+        const std::uint8_t *coverage = stamp.coverageRow(int(row - top));
+        Pixel *out = raster.row(row);
         for (int64_t column = firstX; column <= lastX; ++column) {
             const int c = coverage[column - left];
             out[column] = c == 0 ? background : blend(background, glyphs, c);
@@ -350,9 +350,11 @@ void Surface::TextOut(std::int32_t x, std::int32_t y, const QString &text)
     }
 }
 
-const TextStamp &Surface::stampFor(const QString &text)
+const TextStamp &Surface::stampFor(const std::string &text)
 {
-    if (!lastStamp_ || lastStamp_->text() != text)
-        lastStamp_.emplace(text, scale_);
-    return *lastStamp_;
+    if (lastText_ != text) {
+        lastStamp_ = font_.render(text, scale_);
+        lastText_ = text;
+    }
+    return lastStamp_;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "colour.h"
+#include "font.h"
+#include "pixel_box.h"
+#include "pixel_image.h"
 #include "text_stamp.h"
-
-#include <QImage>
-#include <QRect>
-#include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // What the raster holds, told cheaply: one colour all over (the background),
@@ -16,16 +16,16 @@
 class WrittenBoxes
 {
 public:
-    explicit WrittenBoxes(QRgb background = 0) : background_(background) {}
+    explicit WrittenBoxes(Pixel background = 0) : background_(background) {}
 
-    QRgb background() const { return background_; }
-    const std::vector<QRect> &boxes() const { return boxes_; }
+    Pixel background() const { return background_; }
+    const std::vector<PixelBox> &boxes() const { return boxes_; }
     // Notes a box about to be written.
-    void add(const QRect &box);
+    void add(const PixelBox &box);
 
 private:
-    QRgb background_;
-    std::vector<QRect> boxes_;
+    Pixel background_;
+    std::vector<PixelBox> boxes_;
 };
 
 // Line and fill styles are always solid in this game, so neither the pen nor
@@ -44,7 +44,8 @@ struct Brush
 };
 
 // The game's raster: a fixed-size bitmap with a pen, a brush and the default
-// font, which keep their settings from one operation to the next.
+// font, which keep their settings from one operation to the next. The font
+// comes from the front end and must outlive the surface.
 //
 // Coordinates are logical pixels. On a screen with more device pixels per
 // logical one (scale > 1) the raster holds device pixels, so that circles and
@@ -59,7 +60,7 @@ struct Brush
 class Surface
 {
 public:
-    Surface(std::int32_t width, std::int32_t height, double scale = 1);
+    Surface(std::int32_t width, std::int32_t height, const Font &font, double scale = 1);
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
@@ -76,31 +77,35 @@ public:
     void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     // Fills the rectangle with the brush, without an outline.
     void FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    // Draws the text in the default font with its cell's top-left corner at
-    // (x, y): the cell is filled with the brush, the glyphs drawn in black.
-    void TextOut(std::int32_t x, std::int32_t y, const QString &text);
+    // Draws the UTF-8 text in the default font with its cell's top-left
+    // corner at (x, y): the cell is filled with the brush, the glyphs drawn
+    // in black.
+    void TextOut(std::int32_t x, std::int32_t y, const std::string &text);
 
     // Renders a text ahead of its first TextOut, which then only blends it.
-    void prepareText(const QString &text) { stampFor(text); }
+    void prepareText(const std::string &text) { stampFor(text); }
 
-    // The raster, in device pixels, with its device pixel ratio set.
-    const QImage &image() const { return image_; }
+    // The raster, in device pixels, with its device pixel ratio as its scale.
+    const PixelImage &image() const { return image_; }
+    double scale() const { return scale_; }
     // The colour at the top-left of logical pixel (x, y).
     Colour pixel(int x, int y) const;
     // Where the raster may differ from its last whole fill.
     const WrittenBoxes &written() const { return written_; }
 
 private:
-    const TextStamp &stampFor(const QString &text);
+    const TextStamp &stampFor(const std::string &text);
 
     std::int32_t width_;
     std::int32_t height_;
     double scale_;
-    QImage image_;
+    const Font &font_;
+    PixelImage image_;
     Pen pen_;
     Brush brush_;
     // The score rarely changes between frames: keep the last text rendered.
-    std::optional<TextStamp> lastStamp_;
+    std::optional<std::string> lastText_;
+    TextStamp lastStamp_;
     // Where the raster may differ from its last whole fill.
     WrittenBoxes written_;
 };

@@ -1,8 +1,7 @@
 #include "game.h"
+#include "fixed_font.h"
 #include "surface.h"
 
-#include <QFont>
-#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ class Frame : public ::testing::Test
 protected:
     RandomSource random;
     Game game{random};
-    Surface canvas{kWidth, kHeight};
+    Surface canvas{kWidth, kHeight, testFont()};
     GameState &s = game.state();
 };
 
@@ -91,13 +90,12 @@ TEST_F(Frame, ScoreCellSitsInsideThePaddleOnItsColour)
     game.reset(kWidth, kHeight);
     s.PX = 250;
     s.PY = 20;
-    s.S = 12345; // five digits run past the paddle's right edge
+    s.S = 1234567; // seven digits run past the paddle's right edge
     game.tick(canvas);
     const Colour paddle = canvas.pixel(151, 121);
-    const QFontMetrics metrics{QFont()};
     const int left = 150 + 27, top = 120 + 25;
-    const int right = left + metrics.horizontalAdvance(QStringLiteral("12345"));
-    const int bottom = top + metrics.ascent() + metrics.descent();
+    const int right = left + FixedFont::advance("1234567");
+    const int bottom = top + FixedFont::kHeight;
     ASSERT_GT(right, 210);
     int glyphs = 0;
     for (int y = top; y < bottom; ++y)
@@ -155,7 +153,7 @@ TEST_F(Frame, DependsOnlyOnTheStateAndTheDraws)
     game.reset(kWidth, kHeight);
     const GameState start = s;
     game.tick(canvas);
-    const QImage clean = canvas.image().copy();
+    const PixelImage clean = canvas.image();
 
     // The same state and draws on a surface full of noise, left with other pens.
     RandomSource otherRandom;
@@ -163,7 +161,7 @@ TEST_F(Frame, DependsOnlyOnTheStateAndTheDraws)
     otherRandom.Random(300);
     Game other(otherRandom);
     other.state() = start;
-    Surface noisy(kWidth, kHeight);
+    Surface noisy(kWidth, kHeight, testFont());
     std::mt19937 noise(7);
     for (int i = 0; i < 2000; ++i) {
         noisy.brush().colour = noise() & 0xFFFFFF;
@@ -195,16 +193,16 @@ TEST(WrittenBoxes, OutsideThemAFrameHoldsItsBackground)
         for (const auto &[state, wallsCoverAll] : cases) {
             RandomSource random;
             Game game(random);
-            Surface canvas(kWidth, kHeight, scale);
+            Surface canvas(kWidth, kHeight, testFont(), scale);
             game.state() = state;
             game.tick(canvas);
-            const QImage &image = canvas.image();
+            const PixelImage &image = canvas.image();
             const WrittenBoxes &written = canvas.written();
             int outside = 0, wrong = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                                    [&](const QRect &box) { return box.contains(x, y); });
+                                                    [&](const PixelBox &box) { return box.contains(x, y); });
                     outside += !inABox;
                     wrong += !inABox && image.pixel(x, y) != written.background();
                 }
@@ -226,7 +224,7 @@ TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
     for (const double scale : {1.0, 1.5}) {
         RandomSource random;
         Game game(random);
-        Surface canvas(kWidth, kHeight, scale);
+        Surface canvas(kWidth, kHeight, testFont(), scale);
         game.reset(kWidth, kHeight);
         std::mt19937 choices(11);
         for (int step = 0; step < 600; ++step) {
@@ -240,10 +238,10 @@ TEST(WrittenBoxes, ALongPlayDrawsWhatAFreshSurfaceDraws)
             RandomSource freshRandom = random;
             Game fresh(freshRandom);
             fresh.state() = game.state();
-            Surface freshCanvas(kWidth, kHeight, scale);
+            Surface freshCanvas(kWidth, kHeight, testFont(), scale);
             fresh.tick(freshCanvas);
             game.tick(canvas);
-            const QImage &image = canvas.image();
+            const PixelImage &image = canvas.image();
             ASSERT_EQ(image, freshCanvas.image()) << "scale " << scale << ", step " << step;
         }
     }

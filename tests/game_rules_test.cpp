@@ -1,8 +1,7 @@
 #include "game.h"
+#include "fixed_font.h"
 #include "surface.h"
 
-#include <QFont>
-#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ class GameRules : public ::testing::Test
 protected:
     RandomSource random;
     Game game{random};
-    Surface canvas{kWidth, kHeight};
+    Surface canvas{kWidth, kHeight, testFont()};
     GameState &s = game.state();
 
     void resetWithBallAt(std::int32_t px, std::int32_t py, std::int32_t dx = 1, std::int32_t dy = 1)
@@ -210,13 +209,12 @@ Colour firstTicksPaddleColour()
 
 // The frame shows `digits` in the score's cell at (x, y): the cell holds what
 // the surface draws for that text on the paddle's colour.
-void expectScoreShown(const Surface &frame, std::int32_t x, std::int32_t y, const QString &digits)
+void expectScoreShown(const Surface &frame, std::int32_t x, std::int32_t y, const std::string &digits)
 {
-    Surface expected(kWidth, kHeight);
+    Surface expected(kWidth, kHeight, testFont());
     expected.brush().colour = firstTicksPaddleColour();
     expected.TextOut(x, y, digits);
-    const QFontMetrics metrics{QFont()};
-    const int right = x + metrics.horizontalAdvance(digits), bottom = y + metrics.ascent() + metrics.descent();
+    const int right = x + FixedFont::advance(digits), bottom = y + FixedFont::kHeight;
     int compared = 0;
     for (int py = std::max(y, 0); py < std::min(bottom, int(kHeight)); ++py)
         for (int px = std::max(x, 0); px < std::min(right, int(kWidth)); ++px) {
@@ -229,13 +227,13 @@ void expectScoreShown(const Surface &frame, std::int32_t x, std::int32_t y, cons
 // Everything a frame draws lies inside the boxes the surface says it wrote.
 void expectNothingOutsideTheWrittenBoxes(const Surface &frame)
 {
-    const QImage &image = frame.image();
+    const PixelImage &image = frame.image();
     const WrittenBoxes &written = frame.written();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != written.background()) {
                 const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                                [&](const QRect &box) { return box.contains(x, y); });
+                                                [&](const PixelBox &box) { return box.contains(x, y); });
                 ASSERT_TRUE(inABox) << "pixel " << x << ", " << y << " lies outside every written box";
             }
 }
@@ -248,13 +246,13 @@ TEST_P(OneTick, AppliesTheRulesInOrder)
 {
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, testFont());
     const TickCase &c = GetParam();
     game.state() = c.before;
     game.tick(canvas);
     EXPECT_EQ(game.state(), c.after);
     if (c.digits)
-        expectScoreShown(canvas, c.before.RECTX + 27, c.before.RECTY + 25, QString::fromLatin1(c.digits));
+        expectScoreShown(canvas, c.before.RECTX + 27, c.before.RECTY + 25, std::string(c.digits));
     expectNothingOutsideTheWrittenBoxes(canvas);
 }
 
@@ -263,7 +261,7 @@ TEST_P(OneTick, UndrawnAppliesTheSameRulesAndDraws)
 {
     RandomSource drawnRandom, undrawnRandom;
     Game drawn(drawnRandom), undrawn(undrawnRandom);
-    Surface canvas(kWidth, kHeight);
+    Surface canvas(kWidth, kHeight, testFont());
     drawn.state() = undrawn.state() = GetParam().before;
     drawn.tick(canvas);
     undrawn.tickUndrawn(kWidth, kHeight);
@@ -275,9 +273,9 @@ TEST_P(OneTick, UndrawnAppliesTheSameRulesAndDraws)
 TEST(ScoreDigits, DifferentScoresLookDifferent)
 {
     // Without this the digit checks below could pass on a blank cell.
-    Surface one(kWidth, kHeight), two(kWidth, kHeight);
-    one.TextOut(10, 10, QStringLiteral("1"));
-    two.TextOut(10, 10, QStringLiteral("2"));
+    Surface one(kWidth, kHeight, testFont()), two(kWidth, kHeight, testFont());
+    one.TextOut(10, 10, std::string("1"));
+    two.TextOut(10, 10, std::string("2"));
     EXPECT_NE(one.image(), two.image());
 }
 

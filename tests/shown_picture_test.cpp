@@ -1,4 +1,5 @@
 #include "shown_picture.h"
+#include "fixed_font.h"
 #include "surface.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,12 @@ Step frame()
 // changed.
 void expectWrittenBoxesTellTheTruth(const Surface &surface, const std::string &where)
 {
-    const QImage &image = surface.image();
+    const PixelImage &image = surface.image();
     const WrittenBoxes &written = surface.written();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool inABox = std::any_of(written.boxes().begin(), written.boxes().end(),
-                                            [&](const QRect &box) { return box.contains(x, y); });
+                                            [&](const PixelBox &box) { return box.contains(x, y); });
             ASSERT_TRUE(inABox || image.pixel(x, y) == written.background())
                 << where << ": stray pixel at " << x << ", " << y;
         }
@@ -67,26 +68,26 @@ TEST(ShownPicture, TheScreenReceivesEveryChangeOfEveryPicture)
           [](Surface &s) { blank()(s); fill(kRed, 5, 5, 15, 9)(s); }, [](Surface &s) { blank()(s); fill(kRed, 5, 5, 15, 7)(s); }}},
         {"circles and text moving",
          {[](Surface &s) { s.pen() = {kBlack, 0}; s.brush().colour = kRed; s.Ellipse(2, 2, 20, 20); },
-          [](Surface &s) { blank()(s); s.brush().colour = kGreen; s.Ellipse(3, 3, 21, 21); s.TextOut(20, 10, QStringLiteral("12")); },
-          [](Surface &s) { blank()(s); s.brush().colour = kGreen; s.TextOut(21, 10, QStringLiteral("13")); }}},
+          [](Surface &s) { blank()(s); s.brush().colour = kGreen; s.Ellipse(3, 3, 21, 21); s.TextOut(20, 10, std::string("12")); },
+          [](Surface &s) { blank()(s); s.brush().colour = kGreen; s.TextOut(21, 10, std::string("13")); }}},
     };
     for (const double scale : {1.0, 1.5, 2.0})
         for (const auto &c : cases) {
-            Surface surface(40, 30, scale);
+            Surface surface(40, 30, testFont(), scale);
             ShownPicture shown;
-            const std::vector<QRect> first = shown.takeChanges(surface);
+            const std::vector<PixelBox> first = shown.takeChanges(surface);
             ASSERT_EQ(first.size(), 1u);
             EXPECT_EQ(first[0], surface.image().rect()); // nothing was shown before
-            QImage screen = surface.image().copy();
+            PixelImage screen = surface.image();
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
                 const std::string where = std::string(c.name) + ", picture " + std::to_string(i + 1) + ", scale "
                     + std::to_string(scale);
                 c.steps[i](surface);
                 expectWrittenBoxesTellTheTruth(surface, where);
-                for (const QRect &box : shown.takeChanges(surface))
-                    for (int y = box.top(); y <= box.bottom(); ++y)
-                        std::memcpy(screen.scanLine(y) + box.left() * sizeof(QRgb), surface.image().constScanLine(y) + box.left() * sizeof(QRgb),
-                                    std::size_t(box.width()) * sizeof(QRgb));
+                for (const PixelBox &box : shown.takeChanges(surface))
+                    for (int y = box.top; y < box.bottom; ++y)
+                        std::memcpy(screen.row(y) + box.left, surface.image().row(y) + box.left,
+                                    std::size_t(box.width()) * sizeof(Pixel));
                 ASSERT_EQ(screen, surface.image()) << where;
                 EXPECT_EQ(shown.image(), surface.image()) << where;
             }
@@ -95,7 +96,7 @@ TEST(ShownPicture, TheScreenReceivesEveryChangeOfEveryPicture)
 
 TEST(ShownPicture, APictureThatChangedNothingSendsNothing)
 {
-    Surface surface(40, 30);
+    Surface surface(40, 30, testFont());
     ShownPicture shown;
     blank()(surface);
     frame()(surface);

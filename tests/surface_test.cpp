@@ -1,7 +1,6 @@
+#include "fixed_font.h"
 #include "surface.h"
 
-#include <QFont>
-#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ constexpr Colour kBackground = 0x808080;
 // from it, so that every pixel tells which of the three painted it.
 Surface smallSurface(std::int32_t width = 12, std::int32_t height = 10)
 {
-    Surface surface(width, height);
+    Surface surface(width, height, testFont());
     surface.brush().colour = kBackground;
     surface.FillRect(0, 0, width, height);
     surface.pen() = {kPen, 1};
@@ -180,10 +179,10 @@ TEST(SurfaceColour, ComposesRedInTheLowByte)
     EXPECT_EQ(RGBToColor(255, 0, 0), 0x0000FFu);
     EXPECT_EQ(RGBToColor(0, 0, 255), 0xFF0000u);
     EXPECT_EQ(RGBToColor(0x12, 0x34, 0x56), 0x563412u);
-    Surface surface(2, 2);
+    Surface surface(2, 2, testFont());
     surface.brush().colour = RGBToColor(0x12, 0x34, 0x56);
     surface.FillRect(0, 0, 2, 2);
-    EXPECT_EQ(surface.image().pixel(1, 1), qRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(surface.image().pixel(1, 1), 0xFF123456u); // 0xFFRRGGBB
 }
 
 TEST(SurfaceEllipse, PaintsOnlyInsideItsBoxWithOutlineAndFill)
@@ -294,13 +293,12 @@ TEST(SurfaceEllipse, CirclesCutByEachEdgeKeepEveryPixelOnTheSurface)
         }
 }
 
-// Glyph pixels depend on the machine's fonts, so these check the text's cell.
+// The text's cell, as the fixed test font renders it.
 class SurfaceText : public ::testing::Test
 {
 protected:
-    const QFontMetrics metrics{QFont()};
-    const int cellWidth = metrics.horizontalAdvance(QStringLiteral("1234"));
-    const int cellHeight = metrics.ascent() + metrics.descent();
+    const int cellWidth = FixedFont::advance("1234");
+    const int cellHeight = FixedFont::kHeight;
 
     // Counts the pixels darker than the brush, failing on any outside the cell.
     int glyphPixelsOnlyInCell(const Surface &surface, std::int64_t left, std::int64_t top)
@@ -325,7 +323,7 @@ protected:
 TEST_F(SurfaceText, FillsTheCellWithTheBrushAndDrawsDarkGlyphsInIt)
 {
     Surface surface = smallSurface(120, 60);
-    surface.TextOut(10, 20, QStringLiteral("1234"));
+    surface.TextOut(10, 20, std::string("1234"));
     EXPECT_EQ(surface.pixel(10, 20), kBrushColour); // top-left of the cell
     EXPECT_GT(glyphPixelsOnlyInCell(surface, 10, 20), 4);
 }
@@ -336,7 +334,7 @@ TEST_F(SurfaceText, IsClippedAtEveryEdgeAndTheLimits)
         {-5, -3}, {115, 55}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX - 2, INT_MIN + 1}};
     for (const auto &[x, y] : origins) {
         Surface surface = smallSurface(120, 60);
-        surface.TextOut(x, y, QStringLiteral("1234"));
+        surface.TextOut(x, y, std::string("1234"));
         glyphPixelsOnlyInCell(surface, x, y);
     }
 }
@@ -349,23 +347,22 @@ TEST_F(SurfaceText, TheWrittenBoxHoldsTheWholeCellForScoresOfEveryLength)
                                   "123456789", "2147483647", "-2147483648"};
     for (const double scale : {1.0, 2.0})
         for (const char *score : scores) {
-            const QString text = QString::fromLatin1(score);
-            const int width = metrics.horizontalAdvance(text), height = metrics.ascent() + metrics.descent();
-            Surface surface(200, 60, scale);
+            const std::string text = score;
+            const int width = FixedFont::advance(text), height = FixedFont::kHeight;
+            Surface surface(200, 60, testFont(), scale);
             surface.brush().colour = kBackground;
             surface.FillRect(0, 0, 200, 60);
             surface.brush().colour = kBrushColour;
             surface.TextOut(20, 10, text);
             ASSERT_LT(20 + width, 200) << score;
-            const QImage &image = surface.image();
-            const std::vector<QRect> &boxes = surface.written().boxes();
-            const QRect cell(QPoint(int(20 * scale), int(10 * scale)),
-                             QPoint(int((20 + width) * scale) - 1, int((10 + height) * scale) - 1));
+            const PixelImage &image = surface.image();
+            const std::vector<PixelBox> &boxes = surface.written().boxes();
+            const PixelBox cell{int(20 * scale), int(10 * scale), int((20 + width) * scale), int((10 + height) * scale)};
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const bool inCell = cell.contains(x, y);
                     const bool written = std::any_of(boxes.begin(), boxes.end(),
-                                                     [&](const QRect &box) { return box.contains(x, y); });
+                                                     [&](const PixelBox &box) { return box.contains(x, y); });
                     // The cell is painted whole, nothing beyond it, and all of it is in a box.
                     ASSERT_EQ(fromPixel(image.pixel(x, y)) != kBackground, inCell)
                         << score << " at scale " << scale << ", pixel " << x << ", " << y;
@@ -380,11 +377,11 @@ TEST(Surface, AFrameDrawnAfterOtherShapesRepaintsItsInside)
     const std::function<void(Surface &)> marks[] = {
         [](Surface &s) { s.Rectangle(2, 5, 10, 6); },
         [](Surface &s) { s.Ellipse(2, 2, 8, 8); },
-        [](Surface &s) { s.TextOut(2, 2, QStringLiteral("8")); },
+        [](Surface &s) { s.TextOut(2, 2, std::string("8")); },
         [](Surface &s) { s.brush().colour = kBlack; s.FillRect(2, 2, 8, 8); },
     };
     for (const auto &mark : marks) {
-        Surface surface(12, 10);
+        Surface surface(12, 10, testFont());
         surface.brush().colour = kWhite;
         surface.FillRect(0, 0, 12, 10);
         surface.pen() = {kBlack, 1};
@@ -454,7 +451,7 @@ TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
         {"nothing: the block is gone", {fill(kBlack, 2, 2, 8, 8), [](Surface &) {}}, [](int, int) { return kWhite; }},
     };
     for (const auto &c : cases) {
-        Surface surface(12, 10);
+        Surface surface(12, 10, testFont());
         for (const Step &step : c.steps) {
             fill(kWhite, 0, 0, 12, 10)(surface);
             step(surface);
@@ -465,11 +462,12 @@ TEST(Surface, AWholeFillLeavesNothingOfTheBoxesBefore)
 
 TEST(SurfaceScale, KeepsLogicalSizeAndDrawsAtDeviceResolution)
 {
-    Surface surface(360, 300, 2);
+    Surface surface(360, 300, testFont(), 2);
     EXPECT_EQ(surface.Width(), 360);
     EXPECT_EQ(surface.Height(), 300);
-    EXPECT_EQ(surface.image().size(), QSize(720, 600));
-    EXPECT_EQ(surface.image().devicePixelRatio(), 2.0);
+    EXPECT_EQ(surface.image().width(), 720);
+    EXPECT_EQ(surface.image().height(), 600);
+    EXPECT_EQ(surface.image().scale(), 2.0);
 
     // A rectangle's edges fall on doubled device edges, its outline two device pixels wide.
     surface.pen() = {kPen, 1};
@@ -490,7 +488,7 @@ TEST(SurfaceScale, KeepsLogicalSizeAndDrawsAtDeviceResolution)
     int unevenBlocks = 0;
     for (int y = 200; y < 264; y += 2)
         for (int x = 200; x < 264; x += 2) {
-            const QRgb p = surface.image().pixel(x, y);
+            const Pixel p = surface.image().pixel(x, y);
             unevenBlocks += surface.image().pixel(x + 1, y) != p || surface.image().pixel(x, y + 1) != p
                 || surface.image().pixel(x + 1, y + 1) != p;
         }
@@ -501,23 +499,22 @@ TEST(SurfaceScale, FractionalScalesClipExtremeShapesToTheirBoxes)
 {
     for (const double scale : {1.25, 1.5, 3.0}) {
         for (const RectCase &c : kRectangles) {
-            Surface surface(12, 10, scale);
+            Surface surface(12, 10, testFont(), scale);
             surface.brush().colour = kBackground;
             surface.FillRect(0, 0, 12, 10);
             surface.pen() = {kPen, 5};
             surface.brush().colour = kBrushColour;
             surface.Ellipse(c.x1, c.y1, c.x2, c.y2);
-            surface.TextOut(c.x1, c.y1, QStringLiteral("42"));
+            surface.TextOut(c.x1, c.y1, std::string("42"));
             surface.FillRect(c.x1, c.y1, c.x2, c.y2);
             // Nothing changes outside the shape's box, grown by the pen's
             // reach, and the text's cell, both with a pixel to spare for rounding.
-            const QFontMetrics metrics{QFont()};
             const Box64 shape = Box64(c.x1, c.y1, c.x2, c.y2);
             const Box64 cell(std::int64_t(c.x1) - 1, std::int64_t(c.y1) - 1,
-                             std::int64_t(c.x1) + metrics.horizontalAdvance(QStringLiteral("42")) + 1,
-                             std::int64_t(c.y1) + metrics.height() + 1);
+                             std::int64_t(c.x1) + FixedFont::advance("42") + 1,
+                             std::int64_t(c.y1) + FixedFont::kHeight + 1);
             const Box64 reach(shape.left - 3, shape.top - 3, shape.right + 3, shape.bottom + 3);
-            const QImage &image = surface.image();
+            const PixelImage &image = surface.image();
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const auto lx = std::int64_t(x / scale), ly = std::int64_t(y / scale);
@@ -532,10 +529,10 @@ TEST(SurfaceScale, FractionalScalesClipExtremeShapesToTheirBoxes)
 TEST(Surface, DrawingDoesNotChangeACopyTakenBefore)
 {
     Surface surface = smallSurface();
-    const QImage before = surface.image();
+    const PixelImage before = surface.image();
     surface.Rectangle(0, 0, 12, 10);
     surface.Ellipse(0, 0, 12, 10);
-    surface.TextOut(0, 0, QStringLiteral("7"));
+    surface.TextOut(0, 0, std::string("7"));
     EXPECT_EQ(fromPixel(before.pixel(5, 5)), kBackground);
     EXPECT_NE(surface.pixel(5, 5), kBackground);
 }

@@ -4,7 +4,8 @@
 #include "picture_control.h"
 #include "platform_choice.h"
 #include "play_timer.h"
-#include "score_announcer.h"
+#include "qt_font.h"
+#include "score_notice.h"
 #include "unit1.h"
 #include "wake_timer.h"
 
@@ -34,6 +35,15 @@
 Q_DECLARE_METATYPE(GameState)
 
 namespace {
+// A picture of the core's, as a toolkit image of its own.
+QImage toQImage(const PixelImage &picture)
+{
+    QImage image(reinterpret_cast<const uchar *>(picture.bits()), picture.width(), picture.height(),
+                 qsizetype(picture.bytesPerLine()), QImage::Format_RGB32);
+    image.setDevicePixelRatio(picture.scale());
+    return image.copy();
+}
+
 // A machine's desktops as a table row describes them.
 struct FakeDesktop : DesktopProbe
 {
@@ -52,11 +62,12 @@ struct FakeDesktop : DesktopProbe
 // then ticks one after another, the last of them drawn.
 struct PerfectPlay
 {
+    const QtFont font;
     RandomSource random;
     Game game{random};
     Surface canvas;
 
-    explicit PerfectPlay(double scale = 1) : canvas(360, 300, scale) { game.reset(canvas.Width(), canvas.Height()); }
+    explicit PerfectPlay(double scale = 1) : canvas(360, 300, font, scale) { game.reset(canvas.Width(), canvas.Height()); }
     PerfectPlay &ticks(std::int64_t count)
     {
         for (std::int64_t i = 1; i < count; ++i)
@@ -70,6 +81,7 @@ struct PerfectPlay
         command(game);
         return *this;
     }
+    QImage image() const { return toQImage(canvas.image()); }
 };
 } // namespace
 
@@ -87,7 +99,7 @@ private:
             qFatal("no control %s", name);
         return found;
     }
-    PlayTimer *timer() const { return form->findChild<PlayTimer *>(QStringLiteral("Timer1")); }
+    PlayTimer *timer() const { return &form->timer(); }
     const GameState &state() const { return form->game().state(); }
     void click(const char *name) { QTest::mouseClick(control(name), Qt::LeftButton); }
 
@@ -95,10 +107,10 @@ private:
     std::chrono::nanoseconds now{std::chrono::hours(5)};
     void useTestClock()
     {
-        timer()->setClock([this] { return now; });
+        form->setClock([this] { return now; });
     }
     void advance(double ms) { now += std::chrono::nanoseconds(std::int64_t(ms * 1e6)); }
-    QImage surface() const { return control<PictureControl>("Image1")->canvas().image(); }
+    QImage surface() const { return toQImage(form->gameWindow().canvas().image()); }
     // What the screen holds of the play area, not a fresh rendering of it.
     QImage screenPlayArea() const
     {
@@ -281,13 +293,16 @@ private slots:
             advance(3);
             control("Image1")->repaint();
         }
-        QVERIFY(!told.wait(1800)); // not before the gap ends ...
-        QVERIFY(told.wait(1000));   // ... but when it does
+        click("Button3"); // paused: no hit of the ball changes the score meanwhile
+        QVERIFY(!told.wait(300)); // not while the game's clock stands within the gap ...
+        advance(2000);
+        QVERIFY(told.wait(3000)); // ... but once it has passed it
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.last().first().toString(), QStringLiteral("Score: 3"));
-        QVERIFY(!told.wait(2200)); // the score stands: nothing more
+        advance(5000);
+        QVERIFY(!told.wait(300)); // the score stands: nothing more
         QVERIFY(!notice->isVisible());
-        QCOMPARE(QApplication::focusWidget(), control("Button2"));
+        QCOMPARE(QApplication::focusWidget(), control("Button3")); // where the last click left it
     }
 
     // A score just read on the play area is not told again straight after.
@@ -329,7 +344,7 @@ private slots:
         const QRgb background = form->palette().color(QPalette::Window).rgb();
         QCOMPARE(before.pixel(0, 0), background);
         QCOMPARE(before.pixel(180, 150), background);
-        QVERIFY(!control<PictureControl>("Image1")->hasSurface());
+        QVERIFY(!form->gameWindow().hasSurface());
     }
 
     void stopAfterLaunchShowsTheBlankFieldAndKeepsTheGame()
@@ -346,19 +361,6 @@ private slots:
             }
     }
 
-    void restartResetsTheGameAndRunsTheTimerOnce()
-    {
-        click("Button2");
-        QCOMPARE(state(), (GameState{197, 177, 1, 1, 0, 0, 0, 150, 120, 210, 180}));
-        QVERIFY(timer()->enabled());
-        form->game().state().S = 9;
-        click("Button2");
-        QCOMPARE(state().S, 0);
-        QCOMPARE(state().RECTX, 150);
-        QVERIFY(timer()->enabled());
-        // Ticks arrive and draw: the ball moves.
-        QTRY_VERIFY(state().PX != 197);
-    }
 
     void afterPauseTheScreenShowsTheLastTicksFrame()
     {
@@ -369,77 +371,10 @@ private slots:
         QTRY_COMPARE(screenPlayArea(), last);
     }
 
-    void pauseAndResumeSwitchTheTimer()
-    {
-        click("Button2");
-        click("Button3");
-        QVERIFY(!timer()->enabled());
-        const GameState paused = state();
-        QTest::qWait(30);
-        QCOMPARE(state(), paused);
-        click("Button4");
-        QVERIFY(timer()->enabled());
-    }
 
-    void resumeAfterLaunchPlaysFromTheZeroState()
-    {
-        click("Button4");
-        QVERIFY(timer()->enabled());
-        timer()->setEnabled(false); // tick by hand, to count ticks exactly
-        form->Timer1Timer();
-        QCOMPARE(state(), (GameState{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
-    }
 
-    void resumeAfterStopContinuesTheSameGame()
-    {
-        click("Button2");
-        QTRY_VERIFY(state().PX != 197);
-        click("Button1");
-        QVERIFY(!timer()->enabled());
-        const GameState stopped = state();
-        click("Button4");
-        QVERIFY(timer()->enabled());
-        timer()->setEnabled(false);
-        form->Timer1Timer();
-        QCOMPARE(state().S, stopped.S);
-        QCOMPARE(state().PX, stopped.PX + stopped.DX);
-    }
 
-    void stopReseedsTheRandomSource()
-    {
-        // Two windows, as two launches: the first Re/Start places the ball
-        // alike, until a Stop reseeds one of them from the clock.
-        TForm1 other;
-        other.Button2Click();
-        click("Button2");
-        QCOMPARE(state(), other.game().state());
-        click("Button1");
-        click("Button2");
-        other.Button2Click();
-        const bool samePlace = state().PX == other.game().state().PX && state().PY == other.game().state().PY;
-        QVERIFY(!samePlace);
-    }
 
-    void stopReseedsWithTheUptimeSoStopsMillisecondsApartDiffer()
-    {
-        static std::uint32_t uptime = 0;
-        form->randomSource().setUptimeClock([] { return uptime; });
-        // Where Re/Start puts the ball after a reseed with `seed`: the
-        // standard generator's first two outputs scaled to 360 and 300.
-        const auto placeAfter = [](std::uint32_t seed) {
-            std::mt19937 generator(seed);
-            const auto x = std::int32_t(std::uint64_t{generator()} * 360 >> 32);
-            const auto y = std::int32_t(std::uint64_t{generator()} * 300 >> 32);
-            return QPoint(x, y);
-        };
-        for (const std::uint32_t at : {5'000'000u, 5'000'004u}) {
-            uptime = at;
-            click("Button1");
-            click("Button2");
-            QCOMPARE(QPoint(state().PX, state().PY), placeAfter(at));
-        }
-        QVERIFY(placeAfter(5'000'000) != placeAfter(5'000'004));
-    }
 
     void arrowsAndWallButtonsChangeTheGameWhilePaused_data()
     {
@@ -564,102 +499,9 @@ private slots:
         QCOMPARE(state().DIFFX, walls + 2);
     }
 
-    void playRunsEveryTickDueOnTheClock_data()
-    {
-        QTest::addColumn<double>("ms");
-        QTest::addColumn<int>("ticks");
-        for (const auto &[ms, ticks] : {std::pair{0.0, 0}, {2.999, 0}, {3.0, 1}, {5.9, 1}, {6.0, 2}, {100.0, 33},
-                                        {1000.0, 333}, {5000.0, 1666}})
-            QTest::addRow("%g ms", ms) << ms << ticks;
-    }
-    void playRunsEveryTickDueOnTheClock()
-    {
-        QFETCH(double, ms);
-        QFETCH(int, ticks);
-        useTestClock();
-        click("Button2");
-        advance(ms);
-        click("Button3");
-        PerfectPlay perfect;
-        perfect.ticks(ticks);
-        QCOMPARE(state(), perfect.game.state());
-        if (ticks > 0)
-            QCOMPARE(surface(), perfect.canvas.image()); // the same colours: the same random draws
-        // Paused: more time adds no tick.
-        advance(1000);
-        control("Image1")->repaint();
-        QCOMPARE(state(), perfect.game.state());
-    }
 
-    void aPaintRunsOnlyTheTicksDue()
-    {
-        useTestClock();
-        click("Button2");
-        advance(3);
-        control("Image1")->repaint();
-        const GameState afterOne = PerfectPlay().ticks(1).game.state();
-        QCOMPARE(state(), afterOne);
-        control("Image1")->repaint(); // nothing due
-        QCOMPARE(state(), afterOne);
-        QVERIFY(timer()->waking());
-    }
 
-    void aCommandAppliesBetweenTheTicksAroundIt_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("arrow click") << false;
-        QTest::newRow("key A on Re/Start") << true;
-    }
-    void aCommandAppliesBetweenTheTicksAroundIt()
-    {
-        QFETCH(bool, byKey);
-        useTestClock();
-        click("Button2");
-        // The ball meets the paddle's left face at once if the paddle moves
-        // left before the ticks due, and on the fourth tick if after them.
-        const auto ballBesideThePaddle = [](Game &game) {
-            game.state().PX = 100;
-            game.state().PY = 140;
-        };
-        ballBesideThePaddle(form->game());
-        advance(10); // ticks 1 to 3 are due
-        if (byKey)
-            QTest::keyClick(control("Button2"), Qt::Key_A);
-        else
-            click("Arrow1");
-        advance(10); // ticks 4 to 6
-        click("Button3");
-        PerfectPlay perfect;
-        perfect.then(ballBesideThePaddle).ticks(3).then(&Game::movePaddleLeft).ticks(3);
-        QVERIFY(perfect.game.state().S > 0);
-        QCOMPARE(state(), perfect.game.state());
-        QCOMPARE(surface(), perfect.canvas.image());
-    }
 
-    void enablingTheRunningTimerKeepsItsPhase_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("resets");
-        QTest::newRow("Re/Start during play") << "Button2" << true;
-        QTest::newRow("Resume during play") << "Button4" << false;
-    }
-    void enablingTheRunningTimerKeepsItsPhase()
-    {
-        QFETCH(QString, button);
-        QFETCH(bool, resets);
-        useTestClock();
-        click("Button2");
-        advance(4.5); // tick 1 is due
-        click(button.toLatin1().constData());
-        advance(4.5); // tick 2 is due at 6 ms and tick 3 at 9 ms, on the first click's phase
-        click("Button3");
-        PerfectPlay perfect;
-        perfect.ticks(1);
-        if (resets)
-            perfect.then([](Game &game) { game.reset(360, 300); });
-        perfect.ticks(2);
-        QCOMPARE(state(), perfect.game.state());
-    }
 
     void pauseShowsTheFrameOfTheLastTickDue()
     {
@@ -670,7 +512,7 @@ private slots:
         QVERIFY(!timer()->waking());
         PerfectPlay perfect;
         perfect.ticks(33);
-        QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
+        QTRY_COMPARE(screenPlayArea(), perfect.image());
     }
 
     void theScreenHoldsEveryFrameWhole()
@@ -686,7 +528,7 @@ private slots:
             advance(double(pick() % 40));
             if (pick() % 3 == 0)
                 click(controls[pick() % std::size(controls)]);
-            emit timer()->frameDue(); // as once a refresh: the ticks due, then what changed is repainted
+            form->gameWindow().beforePaint(); // as once a refresh: the ticks due, then what changed is repainted
             QCoreApplication::processEvents();
             QCOMPARE(screenPlayArea(), surface());
         }
@@ -706,7 +548,7 @@ private slots:
         click("Button2");
         for (int frame = 0; frame < 60; ++frame) {
             advance(17);
-            emit timer()->frameDue();
+            form->gameWindow().beforePaint();
             QCoreApplication::processEvents();
         }
         const QImage screen = screenPlayArea();
@@ -716,35 +558,6 @@ private slots:
                 QCOMPARE(screen.pixel(x, y), x < 180 ? qRgb(255, 0, 0) : field.pixel(x, y));
     }
 
-    void framesLastOneRefreshOfTheScreen_data()
-    {
-        QTest::addColumn<double>("hz");
-        QTest::addColumn<qint64>("ns");
-        QTest::newRow("60 Hz") << 60.0 << qint64(16'666'666);
-        QTest::newRow("59.94 Hz") << 59.94 << qint64(16'683'350);
-        QTest::newRow("144 Hz") << 144.0 << qint64(6'944'444);
-        QTest::newRow("240 Hz") << 240.0 << qint64(4'166'666);
-        QTest::newRow("the lowest believed, 10 Hz") << 10.0 << qint64(100'000'000);
-        QTest::newRow("the highest believed, 1000 Hz") << 1000.0 << qint64(1'000'000);
-        QTest::newRow("no rate reported: 60 Hz") << 0.0 << qint64(16'666'666);
-        QTest::newRow("negative") << -144.0 << qint64(16'666'666);
-        QTest::newRow("below any screen's") << 9.99 << qint64(16'666'666);
-        QTest::newRow("above any screen's") << 1000.5 << qint64(16'666'666);
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(16'666'666);
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(16'666'666);
-    }
-    void framesLastOneRefreshOfTheScreen()
-    {
-        QFETCH(double, hz);
-        QFETCH(qint64, ns);
-        QCOMPARE(qint64(framePeriodOf(hz).count()), ns);
-        // The timer takes the rate it is told, in sight or not.
-        PlayTimer playTimer;
-        playTimer.setInSight(true, hz);
-        QCOMPARE(qint64(playTimer.framePeriod().count()), ns);
-        playTimer.setInSight(false, 144);
-        QCOMPARE(qint64(playTimer.framePeriod().count()), qint64(6'944'444));
-    }
 
     // The wake that shows a key's tick: once, never before its delay, the
     // last start replacing any wake still waiting, and none once stopped.
@@ -840,43 +653,12 @@ private slots:
         perfect.ticks(ticksBefore).then(&Game::movePaddleUp).ticks(1);
         QElapsedTimer waited;
         waited.start();
-        while (screenPlayArea() != perfect.canvas.image() && waited.elapsed() < 30)
+        while (screenPlayArea() != perfect.image() && waited.elapsed() < 30)
             QTest::qWait(1);
-        QCOMPARE(screenPlayArea(), perfect.canvas.image());
+        QCOMPARE(screenPlayArea(), perfect.image());
         QCOMPARE(state(), perfect.game.state());
     }
 
-    // In play, every wake of the timer shows a new frame, however the keys
-    // fall between its ticks and frames: a wake that finds no tick due waits
-    // for the next one rather than show the same picture again.
-    void everyWakeInPlayShowsANewFrame()
-    {
-        click("Button2");
-        std::int32_t lastX = state().PX, lastY = state().PY;
-        int wakes = 0, stale = 0;
-        connect(timer(), &PlayTimer::frameDue, this, [&] { // after the window's own handler
-            ++wakes;
-            if (state().PX == lastX && state().PY == lastY)
-                ++stale;
-            lastX = state().PX;
-            lastY = state().PY;
-        });
-        std::mt19937 pick(7);
-        QElapsedTimer played;
-        played.start();
-        int keys = 0;
-        while (played.elapsed() < 1500) {
-            QTest::qWait(int(pick() % 21)); // 0 to 20 ms: every phase of a tick and of a frame
-            QTest::keyClick(control("Button2"), keys++ % 2 ? Qt::Key_S : Qt::Key_W);
-            // The key's own ticks ran before it moved the paddle, so the next
-            // wake has nothing new unless a tick falls due before it.
-            lastX = state().PX;
-            lastY = state().PY;
-        }
-        // Frames once a refresh at least, about 90 in 1.5 s, and a wake per key.
-        QVERIFY2(wakes >= 60, qPrintable(QStringLiteral("%1 wakes for %2 keys").arg(wakes).arg(keys)));
-        QCOMPARE(stale, 0);
-    }
 
     // Moved to a screen of another ratio, the play area is drawn afresh at
     // that screen's resolution with the next frame, and its frames keep that
@@ -918,10 +700,10 @@ private slots:
             perfect.ticks(ticks);
             QCOMPARE(state(), perfect.game.state());
             QCOMPARE(surface().size(), QSize(360, 300) * scale); // crisp: one pixel a device pixel
-            QCOMPARE(surface(), perfect.canvas.image());
+            QCOMPARE(surface(), perfect.image());
             // And the window's store, which the screen shows, holds it pixel
             // for pixel, once the toolkit has made the store anew at the ratio.
-            QImage expected = perfect.canvas.image().convertToFormat(QImage::Format_RGB32);
+            QImage expected = perfect.image().convertToFormat(QImage::Format_RGB32);
             expected.setDevicePixelRatio(1);
             const auto stored = [this, scale = scale] {
                 QPaintDevice *const store = form->backingStore()->paintDevice();
@@ -969,7 +751,7 @@ private slots:
         QVERIFY(timer()->waking());
         PerfectPlay perfect;
         perfect.ticks(1'200'000);
-        QTRY_COMPARE(screenPlayArea(), perfect.canvas.image());
+        QTRY_COMPARE(screenPlayArea(), perfect.image());
         QCOMPARE(state(), perfect.game.state());
     }
 

@@ -1,7 +1,7 @@
 #include "accessibility.h"
 
 #include "picture_control.h"
-#include "score_announcer.h"
+#include "score_notice.h"
 #include "unit1.h"
 
 #include <QAccessibleWidget>

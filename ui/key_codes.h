@@ -1,16 +1,9 @@
 #pragma once
 
+#include "virtual_key.h"
+
 class QKeyEvent;
 class QString;
-
-// The desktop's virtual key codes that the game reacts to.
-namespace VirtualKey {
-constexpr int kEscape = 27;
-constexpr int kA = 65;
-constexpr int kD = 68;
-constexpr int kS = 83;
-constexpr int kW = 87;
-} // namespace VirtualKey
 
 // How the platform numbers the physical keys in QKeyEvent::nativeScanCode().
 enum class ScanCodes

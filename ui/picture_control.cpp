@@ -8,48 +8,25 @@
 
 #include <cstring>
 
-PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
+PictureControl::PictureControl(QWidget *parent) : QWidget(parent) {}
+
+QImage PictureControl::pictureImage() const
 {
-    // Render the score's glyphs once, as soon as the event loop runs, so that
-    // the first frame of play does not wait for the font: every digit alone,
-    // as a new game's score of 0 stands, and in a row, as longer scores do.
-    QTimer::singleShot(0, this, [this] {
-        const QString glyphs = QStringLiteral("-0123456789");
-        const double scale = devicePixelRatioF(); // as the surface will be
-        for (const QChar glyph : glyphs)
-            TextStamp{QString(glyph), scale};
-        TextStamp{glyphs, scale};
-    });
+    QImage image(reinterpret_cast<const uchar *>(picture_->bits()), picture_->width(), picture_->height(),
+                 qsizetype(picture_->bytesPerLine()), QImage::Format_RGB32);
+    image.setDevicePixelRatio(picture_->scale());
+    return image;
 }
 
-Surface &PictureControl::canvas()
+void PictureControl::show(const PixelImage &picture, const std::vector<PixelBox> &changed)
 {
-    // At the screen's own resolution, so that circles and text stay sharp,
-    // and made again when the window has moved to a screen of another ratio:
-    // whoever draws on it draws a whole picture, so a new one loses nothing.
-    const double scale = devicePixelRatioF();
-    if (!surface_ || surface_->image().devicePixelRatio() != scale) {
-        surface_.emplace(width(), height(), scale);
-        // From now on every paint covers the whole control.
+    if (!picture_) // from now on every paint covers the whole control
         setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    return *surface_;
-}
-
-QRegion PictureControl::takeChanges()
-{
-    const double scale = surface_->image().devicePixelRatio();
+    picture_ = &picture;
+    const double scale = picture.scale();
     QRegion changes;
-    for (const QRect &box : shown_.takeChanges(*surface_))
-        changes += scale == 1 ? box
-                              : QRectF(box.x() / scale, box.y() / scale, box.width() / scale, box.height() / scale)
-                                    .toAlignedRect();
-    return changes;
-}
-
-void PictureControl::present()
-{
-    const QRegion changes = takeChanges();
+    for (const PixelBox &box : changed)
+        changes += QRectF(box.left / scale, box.top / scale, box.width() / scale, box.height() / scale).toAlignedRect();
     if (changes.isEmpty())
         return;
     if (painting_) // the paint under way may cover less than what changed
@@ -64,13 +41,13 @@ void PictureControl::present()
 // the window's backing store and sent on to the screen. The general repaint
 // takes over where that store may not be ready for them (the window not
 // exposed, or being resized), where anything covers part of them, and where
-// the store's pixels are not laid out as the surface's are.
+// the store's pixels are not laid out as the picture's are.
 bool PictureControl::showAtOnce(const QRegion &changes)
 {
     QWidget *const top = window();
     QBackingStore *const store = backingStore();
     QWindow *const native = top->windowHandle();
-    const double scale = shown_.image().devicePixelRatio();
+    const double scale = picture_->scale();
     const QPoint offset = mapTo(top, QPoint());
     const QPointF exactDeviceOffset = QPointF(offset) * scale;
     const QPoint deviceOffset = exactDeviceOffset.toPoint(); // rows are copied whole pixels apart
@@ -81,21 +58,22 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     store->beginPaint(inWindow);
     QPaintDevice *const device = store->paintDevice();
     QImage *const image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    // The surface's pixels are opaque, so they read the same in any of these.
+    // The picture's pixels are opaque, so they read the same in any of these.
     const bool copies = image && image->devicePixelRatio() == scale
         && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32
             || image->format() == QImage::Format_ARGB32_Premultiplied);
     if (copies) {
         uchar *const bits = image->bits();
+        const QRect pictureRect(0, 0, picture_->width(), picture_->height());
         for (const QRect &box : changes) {
             const QRect from = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale)
                                    .toAlignedRect()
-                & shown_.image().rect();
+                & pictureRect;
             const QRect to = from.translated(deviceOffset) & image->rect();
             for (int y = to.top(); y <= to.bottom(); ++y)
-                std::memcpy(bits + y * image->bytesPerLine() + to.left() * qsizetype(sizeof(QRgb)),
-                            shown_.image().constScanLine(y - deviceOffset.y()) + (to.left() - deviceOffset.x()) * sizeof(QRgb),
-                            std::size_t(to.width()) * sizeof(QRgb));
+                std::memcpy(bits + y * image->bytesPerLine() + to.left() * qsizetype(sizeof(Pixel)),
+                            picture_->row(y - deviceOffset.y()) + (to.left() - deviceOffset.x()),
+                            std::size_t(to.width()) * sizeof(Pixel));
         }
     }
     store->endPaint();
@@ -111,11 +89,11 @@ void PictureControl::paintEvent(QPaintEvent *event)
         beforePaint_();
         painting_ = false;
     }
-    if (shown_.empty())
+    if (!picture_ || picture_->empty())
         return;
     QPainter painter(this);
-    const double scale = shown_.image().devicePixelRatio();
+    const QImage image = pictureImage();
+    const double scale = picture_->scale();
     for (const QRect &box : event->region())
-        painter.drawImage(box, shown_.image(),
-                          QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale));
+        painter.drawImage(box, image, QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale));
 }

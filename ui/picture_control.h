@@ -1,22 +1,21 @@
 #pragma once
 
-#include "shown_picture.h"
-#include "surface.h"
+#include "pixel_box.h"
+#include "pixel_image.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
+#include <vector>
 
-// Shows the game's drawing surface one to one at its top-left corner. The
-// surface is created by its first use, with the control's size; until then
-// the control paints nothing and the window's background shows through.
+// Shows the game's play area, a picture in device pixels, one to one at its
+// top-left corner. Until the first picture it paints nothing and the
+// window's background shows through.
 //
-// present() hands the surface's picture to the screen: the control keeps the
-// picture it last handed over and sends only the pixels that differ from it,
-// since from one frame to the next little but the ball and the paddle
-// changes. Before every paint the control lets its owner bring the surface up
-// to date (beforePaint), so that a paint always shows the game as it stands.
+// show() hands a new picture to the screen at once, of which only the boxes
+// listed changed: they alone are sent. Before every paint the control lets
+// its owner bring the picture up to date (beforePaint), so that a paint
+// always shows the game as it stands.
 class PictureControl : public QWidget
 {
     Q_OBJECT
@@ -24,27 +23,22 @@ class PictureControl : public QWidget
 public:
     explicit PictureControl(QWidget *parent = nullptr);
 
-    bool hasSurface() const { return surface_.has_value(); }
-    // The surface, created on first use.
-    Surface &canvas();
-    // Shows the surface's current picture at the next paint.
-    void present();
-    // Runs at the start of every paint, and may draw and present.
+    // The picture must stay valid until the next call.
+    void show(const PixelImage &picture, const std::vector<PixelBox> &changed);
+    // Runs at the start of every paint, and may call show().
     void setBeforePaint(std::function<void()> beforePaint) { beforePaint_ = std::move(beforePaint); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The device pixels in which the surface differs from the shown picture,
-    // copied over into it; in the control's own coordinates.
-    QRegion takeChanges();
+    // The picture as a toolkit image over the same pixels, copying nothing.
+    QImage pictureImage() const;
     // Copies the changes into the window's backing store and sends them to
     // the screen at once, where it can; false where a repaint must show them.
     bool showAtOnce(const QRegion &changes);
 
-    std::optional<Surface> surface_;
-    ShownPicture shown_; // what the screen holds or is about to
+    const PixelImage *picture_ = nullptr;
     std::function<void()> beforePaint_;
     bool painting_ = false;
 };

@@ -3,21 +3,24 @@
 #include "accessibility.h"
 #include "key_codes.h"
 #include "picture_control.h"
-#include "play_timer.h"
-#include "score_announcer.h"
-#include "surface.h"
+#include "score_notice.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
 namespace {
-constexpr int kFramePenWidth = 5;
+// Qt 6.4 sends a description change with the object in place of the text,
+// which Orca cannot read; so none is sent there, and screen readers read the
+// play area afresh each time. Qt 6.8 sends the text.
+constexpr bool kDescriptionChangesAreHeard = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 QPushButton *makeButton(QWidget *parent, const char *name, const char *caption, QRect geometry)
 {
@@ -66,6 +69,17 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiAp
     resize(kClientWidth, kClientHeight);
     move(kLeft, kTop);
     createControls();
+    connect(&wake_, &WakeTimer::timeout, this, [this] { window_.wake(); });
+    // Render the score's glyphs once, as soon as the event loop runs, so that
+    // the first frame of play does not wait for the font: every digit alone,
+    // as a new game's score of 0 stands, and in a row, as longer scores do.
+    QTimer::singleShot(0, this, [this] {
+        const std::string glyphs = "-0123456789";
+        const double scale = devicePixelRatioF(); // as the surface will be
+        for (const char glyph : glyphs)
+            font_.render(std::string(1, glyph), scale);
+        font_.render(glyphs, scale);
+    });
     // Keyboard first: Space starts a game, W, A, S, D steer and Esc quits
     // before anything has been clicked.
     Button2->setFocus();
@@ -100,28 +114,21 @@ void TForm1::createControls()
     Button8 = makeWallButton(this, "Button8", "-", "Top and bottom walls thinner", "Thins the top and bottom walls",
                              {300, 380, 30, 30});
 
-    Timer1 = new PlayTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    announcer_ = new ScoreAnnouncer(this, Image1);
+    notice_ = new ScoreNotice(this);
 
     QWidget *const tabOrder[] = {Image1, Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Every click first catches the game up with its clock.
-    const std::pair<QAbstractButton *, void (TForm1::*)()> clickHandlers[] = {
-        {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click}, {Button3, &TForm1::Button3Click},
-        {Button4, &TForm1::Button4Click}, {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click},
-        {Button7, &TForm1::Button7Click}, {Button8, &TForm1::Button8Click}, {Arrow1, &TForm1::Arrow1Click},
-        {Arrow2, &TForm1::Arrow2Click},   {Arrow3, &TForm1::Arrow3Click},   {Arrow4, &TForm1::Arrow4Click}};
-    for (const auto &[control, handler] : clickHandlers)
-        connect(control, &QAbstractButton::clicked, this, [this, handler = handler] {
-            runDueTicks();
-            (this->*handler)();
-            Timer1->inputApplied();
-        });
-    Image1->setBeforePaint([this] { runDueTicks(); });
-    connect(Timer1, &PlayTimer::frameDue, this, &TForm1::runDueTicks);
+    using Control = GameWindow::Control;
+    const std::pair<QAbstractButton *, Control> clicks[] = {
+        {Button1, Control::Button1}, {Button2, Control::Button2}, {Button3, Control::Button3},
+        {Button4, Control::Button4}, {Button5, Control::Button5}, {Button6, Control::Button6},
+        {Button7, Control::Button7}, {Button8, Control::Button8}, {Arrow1, Control::Arrow1},
+        {Arrow2, Control::Arrow2},   {Arrow3, Control::Arrow3},   {Arrow4, Control::Arrow4}};
+    for (const auto &[control, id] : clicks)
+        connect(control, &QAbstractButton::clicked, this, [this, id = id] { window_.click(id); });
+    Image1->setBeforePaint([this] { window_.beforePaint(); });
 
     // One key handler shared by the play area and Button2 ... Button8; Stop
     // has none.
@@ -136,9 +143,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Expose)
             updateSight();
     } else if (event->type() == QEvent::KeyPress) {
-        runDueTicks();
-        Button2KeyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
-        Timer1->inputApplied();
+        window_.keyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
     }
     // The key goes on to the button's own handling unchanged.
     return QWidget::eventFilter(watched, event);
@@ -182,119 +187,36 @@ void TForm1::updateSight()
 {
     const QWindow *window = windowHandle();
     const bool inSight = isVisible() && !isMinimized() && window && window->isExposed();
-    Timer1->setInSight(inSight, screen() ? screen()->refreshRate() : 0);
+    window_.setInSight(inSight, screen() ? screen()->refreshRate() : 0);
 }
 
-void TForm1::runDueTicks()
+TForm1::Time TForm1::monotonicNow()
 {
-    const std::int64_t due = Timer1->takeDueTicks();
-    if (due == 0)
+    return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void TForm1::wakeAt(Time when) { wake_.start(when - now()); }
+
+void TForm1::showPicture(const PixelImage &picture, const std::vector<PixelBox> &changed) { Image1->show(picture, changed); }
+
+void TForm1::announce(const std::string &message)
+{
+    // A screen reader speaks the change of the object with the focus: while
+    // the play area has it, that change is the message, and the notice
+    // stays quiet.
+    if (!(kDescriptionChangesAreHeard && Image1->hasFocus()))
+        notice_->tell(QString::fromStdString(message));
+}
+
+void TForm1::descriptionChanged()
+{
+    if (!kDescriptionChangesAreHeard)
         return;
-    const Surface &canvas = Image1->canvas();
-    for (std::int64_t i = 1; i < due; ++i)
-        game_.tickUndrawn(canvas.Width(), canvas.Height());
-    Timer1Timer();
+    QAccessibleEvent changed(Image1, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
-void TForm1::Button1Click()
-{
-    Surface &canvas = Image1->canvas();
-    canvas.pen().width = kFramePenWidth;
-    Timer1->setEnabled(false);
-    canvas.brush().colour = kWhite;
-    canvas.pen().colour = kBlack;
-    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
-    canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
-    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
-    random_.Randomize();
-    Image1->present();
-    setPlayState(PlayState::Stopped);
-}
+// Nothing is kept, so ending the event loop loses nothing.
+void TForm1::endProcess(int status) { QCoreApplication::exit(status); }
 
-void TForm1::Button2Click()
-{
-    Surface &canvas = Image1->canvas();
-    canvas.brush().colour = kWhite;
-    canvas.pen().colour = kBlack;
-    canvas.pen().width = kFramePenWidth;
-    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
-    game_.reset(canvas.Width(), canvas.Height());
-    // The first frame's score, ready before play so that frame costs no more
-    // than the rest; assistive technology hears of the new score at once.
-    canvas.prepareText(QString::number(game_.state().S));
-    setPlayState(PlayState::Playing);
-    announceScore();
-    Timer1->setEnabled(true);
-    Image1->present();
-}
-
-void TForm1::Button3Click()
-{
-    Timer1->setEnabled(false);
-    if (playState_ == PlayState::Playing) // a stopped game stays stopped
-        setPlayState(PlayState::Paused);
-}
-
-void TForm1::Button4Click()
-{
-    Timer1->setEnabled(true);
-    setPlayState(PlayState::Playing);
-}
-void TForm1::Button5Click() { game_.thickenSideWalls(); }
-void TForm1::Button6Click() { game_.thinSideWalls(); }
-void TForm1::Button7Click() { game_.thickenTopAndBottomWalls(); }
-void TForm1::Button8Click() { game_.thinTopAndBottomWalls(); }
-void TForm1::Arrow1Click() { game_.movePaddleLeft(); }
-void TForm1::Arrow2Click() { game_.movePaddleDown(); }
-void TForm1::Arrow3Click() { game_.movePaddleRight(); }
-void TForm1::Arrow4Click() { game_.movePaddleUp(); }
-
-void TForm1::Button2KeyDown(int key)
-{
-    switch (key) {
-    case VirtualKey::kEscape:
-        // Nothing is kept, so ending the event loop loses nothing.
-        QCoreApplication::exit(0);
-        break;
-    case VirtualKey::kA:
-        game_.movePaddleLeft();
-        break;
-    case VirtualKey::kD:
-        game_.movePaddleRight();
-        break;
-    case VirtualKey::kS:
-        game_.movePaddleDown();
-        break;
-    case VirtualKey::kW:
-        game_.movePaddleUp();
-        break;
-    default:
-        break;
-    }
-}
-
-// One tick, drawn and shown.
-void TForm1::Timer1Timer()
-{
-    game_.tick(Image1->canvas());
-    Image1->present();
-    announceScore();
-}
-
-void TForm1::setPlayState(PlayState state)
-{
-    if (state == playState_)
-        return;
-    playState_ = state;
-    announcer_->describedAnew();
-}
-
-void TForm1::announceScore() { announcer_->scoreIs(game_.state().S); }
-
-QString TForm1::describePlayArea()
-{
-    static const char *const stateNames[] = {"stopped", "playing", "paused"};
-    const std::int32_t score = game_.state().S;
-    announcer_->scoreTold(score);
-    return QStringLiteral("Score: %1, %2").arg(score).arg(QLatin1String(stateNames[static_cast<int>(playState_)]));
-}
+QString TForm1::describePlayArea() { return QString::fromStdString(window_.describePlayArea()); }

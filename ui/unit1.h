@@ -1,25 +1,28 @@
 #pragma once
 
-#include "game.h"
+#include "front_end.h"
+#include "game_window.h"
 #include "key_codes.h"
-#include "random_source.h"
+#include "qt_font.h"
+#include "wake_timer.h"
 
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
-#include <cstdint>
+#include <functional>
 
 class PictureControl;
-class PlayTimer;
-class ScoreAnnouncer;
+class ScoreNotice;
 class QPushButton;
 class QToolButton;
 
-// The game's one window: the play area, the four play buttons, the paddle
-// arrows, the wall buttons and the timer, and the handlers that bind their
-// clicks, keys and ticks to the game.
-class TForm1 : public QWidget
+// The game's one window on Qt: the play area, the four play buttons, the
+// paddle arrows and the wall buttons. It turns their clicks and keys, the
+// window's exposure and its screen into calls of GameWindow, which holds
+// every handler's behaviour, and gives it the platform's clock, wake-ups,
+// screen, voice and exit.
+class TForm1 : public QWidget, private FrontEnd
 {
     Q_OBJECT
 
@@ -34,30 +37,30 @@ public:
 
     explicit TForm1(QWidget *parent = nullptr);
 
-    const Game &game() const { return game_; }
-    Game &game() { return game_; }
-    RandomSource &randomSource() { return random_; }
-    // What the play area tells a screen reader that reaches it or asks where
-    // it is: the score, and whether the game is playing, paused or stopped.
-    // The score then counts as heard, so no message repeats it at once.
+    GameWindow &gameWindow() { return window_; }
+    const Game &game() const { return window_.game(); }
+    Game &game() { return window_.game(); }
+    RandomSource &randomSource() { return window_.randomSource(); }
+    PlayTimer &timer() { return window_.timer(); }
+    // See GameWindow::describePlayArea.
     QString describePlayArea();
+    // The monotonic clock of game time; tests replace it.
+    void setClock(std::function<Time()> clock) { clock_ = std::move(clock); }
 
-    void Button1Click(); // Stop
-    void Button2Click(); // Re/Start
-    void Button3Click(); // Pause
-    void Button4Click(); // Resume
-    void Button5Click(); // left and right walls thicker
-    void Button6Click(); // left and right walls thinner
-    void Button7Click(); // top and bottom walls thicker
-    void Button8Click(); // top and bottom walls thinner
-    void Arrow1Click();  // paddle left
-    void Arrow2Click();  // paddle down
-    void Arrow3Click();  // paddle right
-    void Arrow4Click();  // paddle up
-    // Keys while the play area or one of Button2 ... Button8 has the focus,
-    // by virtual key code.
-    void Button2KeyDown(int key);
-    void Timer1Timer();
+    void Button1Click() { window_.Button1Click(); }
+    void Button2Click() { window_.Button2Click(); }
+    void Button3Click() { window_.Button3Click(); }
+    void Button4Click() { window_.Button4Click(); }
+    void Button5Click() { window_.Button5Click(); }
+    void Button6Click() { window_.Button6Click(); }
+    void Button7Click() { window_.Button7Click(); }
+    void Button8Click() { window_.Button8Click(); }
+    void Arrow1Click() { window_.Arrow1Click(); }
+    void Arrow2Click() { window_.Arrow2Click(); }
+    void Arrow3Click() { window_.Arrow3Click(); }
+    void Arrow4Click() { window_.Arrow4Click(); }
+    void Button2KeyDown(int key) { window_.Button2KeyDown(key); }
+    void Timer1Timer() { window_.Timer1Timer(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,26 +69,29 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // FrontEnd
+    Time now() const override { return clock_(); }
+    void wakeAt(Time when) override;
+    void cancelWake() override { wake_.stop(); }
+    double pixelRatio() const override { return devicePixelRatioF(); }
+    void showPicture(const PixelImage &picture, const std::vector<PixelBox> &changed) override;
+    void announce(const std::string &message) override;
+    void descriptionChanged() override;
+    void endProcess(int status) override;
+
     void createControls();
-    // Runs the ticks that Timer1 has due by now, drawing only the last: done
-    // before the play area is painted and before any click or key is handled,
-    // so that everything happens between the ticks that a perfect timer would
-    // have run around it.
-    void runDueTicks();
-    // Tells Timer1 whether the play area can be seen, so that it asks for
+    // Tells the game whether the play area can be seen, so that it asks for
     // frames only then.
     void updateSight();
     // Follows the refresh rate of the screen the window is on.
     void followScreen(QScreen *screen);
-    // Tells assistive technology the score shown.
-    void announceScore();
-
-    enum class PlayState { Stopped, Playing, Paused };
-    void setPlayState(PlayState state);
+    static Time monotonicNow();
 
     const ScanCodes scanCodes_;
-    RandomSource random_;
-    Game game_{random_};
+    const QtFont font_;
+    std::function<Time()> clock_ = &TForm1::monotonicNow;
+    WakeTimer wake_;
+    GameWindow window_{*this, font_};
 
     PictureControl *Image1 = nullptr;
     QPushButton *Button1 = nullptr;
@@ -100,9 +106,7 @@ private:
     QPushButton *Button6 = nullptr;
     QPushButton *Button7 = nullptr;
     QPushButton *Button8 = nullptr;
-    PlayTimer *Timer1 = nullptr;
-    ScoreAnnouncer *announcer_ = nullptr;
+    ScoreNotice *notice_ = nullptr;
 
-    PlayState playState_ = PlayState::Stopped;
     QPointer<QScreen> followedScreen_;
 };

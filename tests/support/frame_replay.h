@@ -4,6 +4,7 @@
 // launch with the game's own rules: the first Re/Start after launch always
 // starts alike, and every frame draws fresh colours.
 #include "game.h"
+#include "qt_font.h"
 #include "surface.h"
 
 #include <QImage>
@@ -24,14 +25,15 @@ inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int 
 {
     RandomSource random;
     Game game(random);
-    Surface canvas(360, 300);
+    const QtFont font;
+    Surface canvas(360, 300, font);
     game.reset(canvas.Width(), canvas.Height());
     for (int tick = 1; tick <= maxTicks; ++tick) {
         const GameState before = game.state();
         game.tick(canvas);
-        const QImage &frame = canvas.image();
+        const PixelImage &frame = canvas.image();
         const QPoint paddle(before.RECTX + 1, before.RECTY + 1);
-        if (!frame.rect().contains(paddle) || frame.pixel(paddle) != shot.pixel(paddle))
+        if (!frame.rect().contains(paddle.x(), paddle.y()) || frame.pixel(paddle.x(), paddle.y()) != shot.pixel(paddle))
             continue; // the paddle's colour is new on every tick
         const QRect scoreCell(before.RECTX + 27, before.RECTY + 25, 80, 30);
         bool same = true;

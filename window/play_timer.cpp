@@ -11,10 +11,9 @@ std::chrono::nanoseconds framePeriodOf(double refreshHz)
     return std::chrono::nanoseconds(std::int64_t(1e9 / hz));
 }
 
-PlayTimer::PlayTimer(QObject *parent) : QObject(parent), framePeriod_(framePeriodOf(0))
+PlayTimer::PlayTimer(Clock clock, std::function<void()> frameDue)
+    : clock_(std::move(clock)), frameDue_(std::move(frameDue)), framePeriod_(framePeriodOf(0))
 {
-    connect(&wake_, &WakeTimer::timeout, this, &PlayTimer::onFrameWake);
-    connect(&input_, &WakeTimer::timeout, this, &PlayTimer::onInputWake);
 }
 
 std::chrono::nanoseconds PlayTimer::untilNextTick() const
@@ -22,16 +21,43 @@ std::chrono::nanoseconds PlayTimer::untilNextTick() const
     return std::max(schedule_.nextTickAt() - clock_(), std::chrono::nanoseconds(0));
 }
 
+std::optional<PlayTimer::Time> PlayTimer::nextWake() const
+{
+    if (frameAt_ && inputAt_)
+        return std::min(*frameAt_, *inputAt_);
+    return frameAt_ ? frameAt_ : inputAt_;
+}
+
+void PlayTimer::wake()
+{
+    // Whatever fell due by now, the earlier first; a wake moved on while
+    // handling the other waits for its new time.
+    const Time now = clock_();
+    for (int handled = 0; handled < 2; ++handled) {
+        const bool frame = frameAt_ && *frameAt_ <= now;
+        const bool input = inputAt_ && *inputAt_ <= now;
+        if (frame && (!input || *frameAt_ < *inputAt_)) {
+            frameAt_.reset();
+            onFrameWake();
+        } else if (input) {
+            inputAt_.reset();
+            onInputWake();
+        } else {
+            return;
+        }
+    }
+}
+
 void PlayTimer::onFrameWake()
 {
     if (enabled() && inSight_ && untilNextTick() > std::chrono::nanoseconds(0)) {
         // An input has just shown the ticks due: this frame waits for the
         // next, and shows the input's tick too if that still waits.
-        wake_.start(untilNextTick());
-        input_.stop();
+        frameAt_ = schedule_.nextTickAt();
+        inputAt_.reset();
         return;
     }
-    emit frameDue();
+    frameDue_();
     if (enabled() && inSight_)
         wakeAgainAfterAFrame();
 }
@@ -41,33 +67,28 @@ void PlayTimer::onInputWake()
     if (untilNextTick() > std::chrono::nanoseconds(0)) {
         // An input since has run that tick, and so shown this one: the next
         // tick shows the later input.
-        input_.start(untilNextTick());
+        inputAt_ = schedule_.nextTickAt();
         return;
     }
-    emit frameDue();
+    frameDue_();
     // A frame wake before the tick after this one would find nothing due:
     // it moves there, rather than waking twice.
-    if (wake_.isActive() && wake_.remaining() < untilNextTick())
-        wake_.start(untilNextTick());
+    if (frameAt_ && *frameAt_ < schedule_.nextTickAt())
+        frameAt_ = schedule_.nextTickAt();
 }
 
 void PlayTimer::inputApplied()
 {
-    if (!enabled() || !inSight_ || input_.isActive())
+    if (!enabled() || !inSight_ || inputAt_)
         return;
-    const auto untilTick = untilNextTick();
-    if (wake_.isActive() && wake_.remaining() <= untilTick) {
+    const Time tickAt = clock_() + untilNextTick();
+    if (frameAt_ && *frameAt_ <= tickAt) {
         // The frame wake comes first and would find nothing new: it waits
         // for the tick instead, and shows the input with it.
-        wake_.start(untilTick);
+        frameAt_ = tickAt;
         return;
     }
-    input_.start(untilTick);
-}
-
-TickSchedule::Time PlayTimer::monotonicNow()
-{
-    return std::chrono::duration_cast<TickSchedule::Time>(std::chrono::steady_clock::now().time_since_epoch());
+    inputAt_ = tickAt;
 }
 
 void PlayTimer::setEnabled(bool enabled)
@@ -89,21 +110,22 @@ void PlayTimer::setInSight(bool inSight, double refreshHz)
 void PlayTimer::updateWakeUps()
 {
     if (!enabled() || !inSight_) {
-        wake_.stop();
-        input_.stop();
-    } else if (!wake_.isActive()) {
-        nextWake_ = monotonicNow();
+        frameAt_.reset();
+        inputAt_.reset();
+    } else if (!frameAt_) {
+        nextFrame_ = clock_();
         wakeAgainAfterAFrame();
     }
 }
 
 // Frames are asked for a whole number of screen refreshes apart; a frame
-// missed is not made up.
+// missed is not made up. On a screen faster than the ticks, a frame that
+// would find no tick due waits for the next one.
 void PlayTimer::wakeAgainAfterAFrame()
 {
-    const std::chrono::nanoseconds now = monotonicNow();
-    nextWake_ += framePeriod_;
-    if (nextWake_ <= now)
-        nextWake_ = now + framePeriod_;
-    wake_.start(nextWake_ - now);
+    const Time now = clock_();
+    nextFrame_ += framePeriod_;
+    if (nextFrame_ <= now)
+        nextFrame_ = now + framePeriod_;
+    frameAt_ = std::max(nextFrame_, schedule_.nextTickAt());
 }

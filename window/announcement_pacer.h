@@ -13,7 +13,8 @@
 class AnnouncementPacer
 {
 public:
-    using Time = std::chrono::steady_clock::time_point;
+    // A moment on the game's monotonic clock.
+    using Time = std::chrono::nanoseconds;
 
     explicit AnnouncementPacer(std::chrono::milliseconds gap) : gap_(gap) {}
 
