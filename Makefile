@@ -11,8 +11,8 @@ SOAK_TICKS ?= 10000000
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build deps test-deps configure configure-tests build-tests test run install uninstall \
-	bench package test-sanitize fuzz soak mutants clean
+.PHONY: all build deps test-deps core-deps configure configure-tests build-tests test test-core run install \
+	uninstall bench package test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -21,6 +21,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps --test
+
+core-deps:
+	@scripts/install-deps --core
 
 # The game alone: no tests, no benchmarks.
 configure: deps
@@ -49,8 +52,15 @@ configure-tests: test-deps
 build-tests: configure-tests
 	@cmake --build --preset release --parallel $(JOBS)
 
-test: build-tests
+test: build-tests test-core
 	@ctest --preset release --parallel $(JOBS)
+
+# The core and the window's behaviour alone, built and tested with the
+# standard library and GoogleTest: no toolkit is needed, nor may one be used.
+test-core: core-deps
+	@cmake --preset core >/dev/null
+	@cmake --build --preset core --parallel $(JOBS)
+	@ctest --preset core --parallel $(JOBS)
 
 bench: build-tests
 	@$(BUILD_DIR)/bench/core_bench
