@@ -1,23 +1,24 @@
-// The floor that the running game is measured against: the same window with
-// the same controls, whose plain 3 ms timer only fills the play area and
-// shows all of it on every tick. Re/Start and Resume start the timer, Pause
-// and Stop stop it; the game itself never runs.
-#include "unit1.h"
-
+// The floor that the running game is measured against: a plain window with
+// the game's controls in their places, written for the floor alone, whose
+// plain 3 ms timer only fills the play area and shows all of it on every
+// tick. Re/Start and Resume start the timer, Pause and Stop stop it; there is
+// no game, no icon, no accessibility and no start-up check.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidget>
 
 namespace {
 // A plain picture over the play area, painted whole on every update.
 class FloorPicture : public QWidget
 {
 public:
-    explicit FloorPicture(QWidget *playArea) : QWidget(playArea->parentWidget()), image_(playArea->size(), QImage::Format_RGB32)
+    FloorPicture(QWidget *parent, QRect geometry) : QWidget(parent), image_(geometry.size(), QImage::Format_RGB32)
     {
-        setGeometry(playArea->geometry());
+        setGeometry(geometry);
         setAttribute(Qt::WA_OpaquePaintEvent);
         image_.fill(Qt::white);
     }
@@ -38,21 +39,37 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    TForm1 window;
-    FloorPicture picture(window.findChild<QWidget *>(QStringLiteral("Image1")));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Form1"));
+    window.resize(477, 435);
+    window.move(342, 162);
+    FloorPicture picture(&window, {16, 24, 360, 300});
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(3);
     QObject::connect(&timer, &QTimer::timeout, &picture, &FloorPicture::fill);
-    const auto rewire = [&window](const char *name, auto action) {
-        auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
-        QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
-        QObject::connect(button, &QPushButton::clicked, action);
+
+    const auto button = [&window](const char *caption, QRect geometry) {
+        auto *b = new QPushButton(QString::fromLatin1(caption), &window);
+        b->setGeometry(geometry);
+        return b;
     };
-    rewire("Button1", [&timer] { timer.stop(); });
-    rewire("Button2", [&timer] { timer.start(); });
-    rewire("Button3", [&timer] { timer.stop(); });
-    rewire("Button4", [&timer] { timer.start(); });
+    QObject::connect(button("Stop", {390, 20, 70, 40}), &QPushButton::clicked, [&timer] { timer.stop(); });
+    QObject::connect(button("Re/Start", {390, 80, 70, 40}), &QPushButton::clicked, [&timer] { timer.start(); });
+    QObject::connect(button("Pause", {390, 140, 70, 40}), &QPushButton::clicked, [&timer] { timer.stop(); });
+    QObject::connect(button("Resume", {390, 200, 70, 40}), &QPushButton::clicked, [&timer] { timer.start(); });
+    for (const auto &[caption, geometry] : {std::pair{"+", QRect(260, 340, 30, 30)}, {"-", QRect(260, 380, 30, 30)},
+                                            {"+", QRect(300, 340, 30, 30)}, {"-", QRect(300, 380, 30, 30)}})
+        button(caption, geometry);
+    for (const auto &[arrow, geometry] : {std::pair{Qt::LeftArrow, QRect(90, 380, 30, 30)},
+                                          {Qt::DownArrow, QRect(130, 380, 30, 30)},
+                                          {Qt::RightArrow, QRect(170, 380, 30, 30)},
+                                          {Qt::UpArrow, QRect(130, 340, 30, 30)}}) {
+        auto *a = new QToolButton(&window);
+        a->setArrowType(arrow);
+        a->setFocusPolicy(Qt::NoFocus);
+        a->setGeometry(geometry);
+    }
     window.show();
     return app.exec();
 }

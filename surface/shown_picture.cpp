@@ -23,7 +23,7 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
     const PixelImage &now = surface.image();
     const WrittenBoxes &written = surface.written();
     const int width = now.width(), height = now.height();
-    if (image_.width() != width || image_.height() != height || image_.scale() != now.scale()) { // nothing shown yet
+    if (image_.width() != width || image_.height() != height) { // nothing shown yet
         image_ = now;
         written_ = written;
         return {image_.rect()};

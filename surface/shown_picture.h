@@ -17,7 +17,7 @@ public:
     const PixelImage &image() const { return image_; }
 
     // Brings the picture up to the surface's and returns the boxes of device
-    // pixels that changed: the whole picture the first time (or after the
+    // pixels that changed: the whole picture the first time (and after the
     // surface changed its size), a few boxes (the ball, the paddle, the
     // score) a frame after that.
     std::vector<PixelBox> takeChanges(const Surface &surface);

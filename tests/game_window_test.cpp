@@ -501,6 +501,19 @@ TEST_F(Window, NewScoresAreAnnouncedAtAPaceOneCanFollow)
     EXPECT_FALSE(frontEnd.wakeAsked);
 }
 
+// A bridge that reads the description while the change is being sent has
+// told nobody yet: a new score waiting for its gap is still announced.
+TEST_F(Window, ADescriptionReadForItsChangeDoesNotCountAsTold)
+{
+    frontEnd.onDescriptionChanged = [this] { window.describePlayArea(); };
+    window.click(Control::Button2);
+    window.game().state().S = 7;
+    play(3ms);
+    window.click(Control::Button3); // the state of play changes: "Score: 7, paused" is read
+    play(2100ms);
+    EXPECT_EQ(frontEnd.announced, (std::vector<std::string>{"Score: 0", "Score: 7"}));
+}
+
 TEST_F(Window, AScoreReadOnThePlayAreaCountsAsTold)
 {
     window.click(Control::Button2);

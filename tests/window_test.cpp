@@ -10,6 +10,8 @@
 #include "wake_timer.h"
 
 #include <QAccessible>
+#include <QFont>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -561,6 +564,28 @@ private slots:
 
     // The wake that shows a key's tick: once, never before its delay, the
     // last start replacing any wake still waiting, and none once stopped.
+    // The desktop's default font, as the surface draws the score with it:
+    // glyphs over a cell as wide as the text's advance and as high as the
+    // font's ascent and descent, at the screen's resolution.
+    void theScoreIsRenderedInTheDesktopsDefaultFont()
+    {
+        const QFontMetrics metrics{QFont()};
+        const QtFont font;
+        for (const double scale : {1.0, 1.5, 2.0}) {
+            const TextStamp stamp = font.render("1234", scale);
+            QCOMPARE(stamp.width(), int(std::ceil(metrics.horizontalAdvance(QStringLiteral("1234")) * scale)));
+            QCOMPARE(stamp.height(), int(std::ceil((metrics.ascent() + metrics.descent()) * scale)));
+            int ink = 0;
+            for (int y = 0; y < stamp.height(); ++y)
+                for (int x = 0; x < stamp.width(); ++x)
+                    ink += stamp.coverageRow(y)[x] > 128;
+            QVERIFY2(ink > 10 * scale * scale, qPrintable(QString::number(ink)));
+        }
+        QCOMPARE(font.render("", 1).width(), 0);
+        // UTF-8 reaches the font as the characters it spells.
+        QCOMPARE(font.render("\xc3\xa9", 1).width(), metrics.horizontalAdvance(QString(QChar(0xE9))));
+    }
+
     void aWakeComesOnceAndNeverBeforeItsDelay_data()
     {
         QTest::addColumn<qint64>("firstUs"); // -1: none

@@ -62,8 +62,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiAp
     installGameAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    // The sizes a window's frame and task bar show; larger views (a switcher,
+    // a menu) take the desktop entry's icon from the icon theme. Each size is
+    // decoded and sent to the display at start-up: 128 and 256 alone would
+    // cost a tenth of it and a third of a megabyte.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     resize(kClientWidth, kClientHeight);

@@ -6,6 +6,7 @@
 #include "front_end.h"
 #include "game_window.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     std::vector<std::string> announced;  // announce calls
     int descriptionChanges = 0;
     std::optional<int> endedWith;
+    // Runs on each description change, as a screen reader's bridge that
+    // reads the new description at once.
+    std::function<void()> onDescriptionChanged;
 
     Time now() const override { return clock; }
     void wakeAt(Time when) override
@@ -41,7 +45,12 @@ public:
                 std::copy(picture.row(y) + box.left, picture.row(y) + box.right, screen.row(y) + box.left);
     }
     void announce(const std::string &message) override { announced.push_back(message); }
-    void descriptionChanged() override { ++descriptionChanges; }
+    void descriptionChanged() override
+    {
+        ++descriptionChanges;
+        if (onDescriptionChanged)
+            onDescriptionChanged();
+    }
     void endProcess(int status) override { endedWith = status; }
 
     // Moves the clock on to `until`, delivering every wake asked for by then
