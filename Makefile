@@ -11,8 +11,8 @@ SOAK_TICKS ?= 10000000
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build deps test-deps core-deps configure configure-tests build-tests test test-core run install \
-	uninstall bench package test-sanitize fuzz soak mutants clean
+.PHONY: all build deps test-deps core-deps windows-deps configure configure-tests build-tests test test-core \
+	windows test-windows run install uninstall bench package test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -24,6 +24,9 @@ test-deps:
 
 core-deps:
 	@scripts/install-deps --core
+
+windows-deps:
+	@scripts/install-deps --windows
 
 # The game alone: no tests, no benchmarks.
 configure: deps
@@ -52,7 +55,7 @@ configure-tests: test-deps
 build-tests: configure-tests
 	@cmake --build --preset release --parallel $(JOBS)
 
-test: build-tests test-core
+test: build-tests test-core test-windows
 	@ctest --preset release --parallel $(JOBS)
 
 # The core and the window's behaviour alone, built and tested with the
@@ -61,6 +64,17 @@ test-core: core-deps
 	@cmake --preset core >/dev/null
 	@cmake --build --preset core --parallel $(JOBS)
 	@ctest --preset core --parallel $(JOBS)
+
+# The Windows program, its portable zip and its installer, cross-compiled
+# with mingw-w64 into build/windows.
+windows: windows-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows --parallel $(JOBS)
+
+# The Windows build's own tests under Wine: the core's tests cross-built, and
+# the installer; make test then plays the program itself (windows_e2e_tests).
+test-windows: test-deps windows
+	@ctest --preset windows --parallel $(JOBS)
 
 bench: build-tests
 	@$(BUILD_DIR)/bench/core_bench

@@ -27,6 +27,10 @@ public:
     void setDepth(int depth) { depth_ = depth; }
     // Changes the environment that the game and the helpers start with.
     void adjustEnvironment(std::function<void(QProcessEnvironment &)> adjust) { adjust_ = std::move(adjust); }
+    // Where the window's client area stands on the screen, if not where the
+    // Qt build's does (a window whose frame the program draws itself).
+    void setClientOrigin(QPoint origin) { client_ = origin; }
+    QPoint clientOrigin() const { return client_; }
 
     // Starts Xvfb on a display it picks itself and reports once it is ready.
     // It never starts over as a server does when its last client leaves: a
@@ -98,10 +102,11 @@ public:
     }
 
     // Starts the program and waits until its window is on the screen and painted.
-    bool startGame(const QString &program)
+    bool startGame(const QString &program, const QStringList &arguments = {})
     {
         game_.setProcessEnvironment(environment());
         game_.setProgram(program);
+        game_.setArguments(arguments);
         game_.start();
         if (!game_.waitForStarted(5000))
             return false;
@@ -113,7 +118,7 @@ public:
         // Painted: the buttons show, so the window takes clicks.
         for (int i = 0; i < 50; ++i) {
             const QImage shot = screen();
-            if (!shot.isNull() && shot.pixel((kClient + QPoint(5, 5)) * scale_) != 0xFF000000)
+            if (!shot.isNull() && shot.pixel((client_ + QPoint(5, 5)) * scale_) != 0xFF000000)
                 return true;
             QTest::qWait(100);
         }
@@ -132,7 +137,7 @@ public:
     // Clicks at a point of the client area; returns once the click is sent.
     bool sendClick(QPoint client) const
     {
-        const QPoint at = (kClient + client) * scale_;
+        const QPoint at = (client_ + client) * scale_;
         return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
             .has_value();
@@ -160,7 +165,10 @@ public:
     }
 
     // The play area in device pixels.
-    QImage playArea() const { return screen().copy(QRect(kPlayArea * scale_, kPlaySize * scale_)); }
+    QImage playArea() const
+    {
+        return screen().copy(QRect((client_ + kPlayArea - kClient) * scale_, kPlaySize * scale_));
+    }
 
     // The play area once it has stopped changing: after a pause or a stop.
     QImage steadyPlayArea() const
@@ -182,6 +190,7 @@ private:
     QString display_;
     int scale_ = 1;
     int depth_ = 24;
+    QPoint client_ = kClient;
     std::function<void(QProcessEnvironment &)> adjust_;
     QTemporaryDir runtimeDir_;
 };

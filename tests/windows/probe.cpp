@@ -1,0 +1,93 @@
+// Reads the game's window through the Win32 API, as another program on the
+// desktop would, and prints what it finds, one fact a line:
+//   window <left> <top> <width> <height>
+//   client <left> <top> <width> <height>      (on the screen)
+//   control <id> <class> <left> <top> <width> <height> <tabstop> <visible> "<text>" "<accessible name>"
+//   focus <id>
+//   description "<the play area's accessible description>"
+// With the argument "close" it closes the window instead, as its close box
+// does. Exits 1 when no window of the game is found within five seconds.
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string utf8(const wchar_t *text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+std::string accessible(HWND window, bool description)
+{
+    IAccessible *object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void **>(&object)))
+        || !object)
+        return "";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT got = description ? object->get_accDescription(self, &text) : object->get_accName(self, &text);
+    std::string out = SUCCEEDED(got) && text ? utf8(text) : "";
+    SysFreeString(text);
+    object->Release();
+    return out;
+}
+
+BOOL CALLBACK printControl(HWND control, LPARAM)
+{
+    wchar_t className[64] = {}, text[256] = {};
+    GetClassNameW(control, className, 64);
+    GetWindowTextW(control, text, 256);
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT *>(&place), 2);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    std::printf("control %d %s %ld %ld %ld %ld %d %d \"%s\" \"%s\"\n", GetDlgCtrlID(control), utf8(className).c_str(),
+                place.left, place.top, place.right - place.left, place.bottom - place.top, (style & WS_TABSTOP) != 0,
+                (style & WS_VISIBLE) != 0, utf8(text).c_str(), accessible(control, false).c_str());
+    return TRUE;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CoInitialize(nullptr);
+    HWND form = nullptr;
+    for (int i = 0; i < 50 && !form; ++i) {
+        form = FindWindowW(L"TForm1", L"Form1");
+        if (!form)
+            Sleep(100);
+    }
+    if (!form)
+        return 1;
+    if (argc > 1 && std::string(argv[1]) == "close") {
+        PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    RECT outer, client;
+    GetWindowRect(form, &outer);
+    GetClientRect(form, &client);
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+    std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    EnumChildWindows(form, &printControl, 0);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread) && thread.hwndFocus)
+        std::printf("focus %d\n", GetDlgCtrlID(thread.hwndFocus));
+    if (HWND playArea = GetDlgItem(form, 100))
+        std::printf("description \"%s\"\n", accessible(playArea, true).c_str());
+    std::fflush(stdout);
+    return 0;
+}

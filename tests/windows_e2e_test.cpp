@@ -1,0 +1,228 @@
+// The Windows build's paddleball.exe under Wine, in a prefix and an X server
+// of this test's own: its window read through the Win32 API by a probe under
+// the same Wine, clicks and keys through xdotool, and its frames read back
+// from screenshots and compared with the frames the Linux build's rules draw.
+#include "frame_replay.h"
+#include "headless.h"
+#include "play_area.h"
+#include "wine_prefix.h"
+#include "x_session.h"
+
+#include <QGuiApplication>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+namespace {
+// With Wine drawing the frame, the window's outer top-left stands at (342,
+// 162) and its client area this far in.
+constexpr QPoint kWineClient(346, 185);
+
+// What the probe printed, by its first word: "control 102 ..." under "control".
+QMultiMap<QString, QStringList> probeLines(const QByteArray &output)
+{
+    QMultiMap<QString, QStringList> lines;
+    static const QRegularExpression field(QStringLiteral("\"[^\"]*\"|\\S+"));
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList fields;
+        for (auto match = field.globalMatch(line.trimmed()); match.hasNext();) {
+            QString value = match.next().captured();
+            if (value.startsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            fields << value;
+        }
+        if (!fields.isEmpty())
+            lines.insert(fields.takeFirst(), fields);
+    }
+    return lines;
+}
+} // namespace
+
+class WindowsEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    XSession x;
+    WinePrefix prefix;
+
+    QByteArray probe(const QStringList &arguments = {})
+    {
+        const auto output = x.run(QStringLiteral("wine"), QStringList{QStringLiteral(PROBE_PATH)} + arguments, 30000);
+        return output.value_or(QByteArray());
+    }
+    void endGame()
+    {
+        if (x.game().state() != QProcess::NotRunning) {
+            x.game().kill();
+            x.game().waitForFinished(5000);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(x.start(&error), qPrintable(error));
+        QVERIFY2(prefix.create(x.environment(), &error), qPrintable(error));
+        x.adjustEnvironment([this](QProcessEnvironment &env) { prefix.addTo(env); });
+        x.setClientOrigin(kWineClient);
+    }
+    void init()
+    {
+        QVERIFY2(x.startGame(QStringLiteral("wine"), {QStringLiteral(WINDOWS_PADDLEBALL_PATH)}),
+                 "the game's window did not appear");
+    }
+    void cleanup() { endGame(); }
+
+    void theWindowAndItsControlsStandInTheirPlaces()
+    {
+        const auto lines = probeLines(probe());
+        QCOMPARE(lines.value(QStringLiteral("window")).mid(0, 2), (QStringList{"342", "162"}));
+        QCOMPARE(lines.value(QStringLiteral("client")),
+                 (QStringList{QString::number(kWineClient.x()), QString::number(kWineClient.y()), "477", "435"}));
+        // id, class, left, top, width, height, tab stop, visible, caption
+        const QList<QStringList> expected = {
+            {"100", "TImage", "16", "24", "360", "300", "1", "1", "Play area"},
+            {"101", "Button", "390", "20", "70", "40", "1", "1", "Stop"},
+            {"102", "Button", "390", "80", "70", "40", "1", "1", "Re/Start"},
+            {"103", "Button", "390", "140", "70", "40", "1", "1", "Pause"},
+            {"104", "Button", "390", "200", "70", "40", "1", "1", "Resume"},
+            {"105", "TArrow", "90", "380", "30", "30", "0", "1", "Move paddle left (A)"},
+            {"106", "TArrow", "130", "380", "30", "30", "0", "1", "Move paddle down (S)"},
+            {"107", "TArrow", "170", "380", "30", "30", "0", "1", "Move paddle right (D)"},
+            {"108", "TArrow", "130", "340", "30", "30", "0", "1", "Move paddle up (W)"},
+            {"109", "Button", "260", "340", "30", "30", "1", "1", "+"},
+            {"110", "Button", "260", "380", "30", "30", "1", "1", "-"},
+            {"111", "Button", "300", "340", "30", "30", "1", "1", "+"},
+            {"112", "Button", "300", "380", "30", "30", "1", "1", "-"},
+        };
+        QList<QStringList> controls = lines.values(QStringLiteral("control"));
+        std::reverse(controls.begin(), controls.end()); // QMultiMap keeps the last inserted first
+        QVERIFY(controls.size() >= expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(controls[i].mid(0, 9), expected[i]);
+        QCOMPARE(lines.value(QStringLiteral("focus")), QStringList{"102"}); // Re/Start, keyboard first
+    }
+
+    void playAreaShowsTheWindowBackgroundBeforeAnyAction()
+    {
+        const QImage screen = x.screen();
+        const QRgb background = screen.pixel(kWineClient + QPoint(5, 5));
+        QVERIFY(background != kWhitePixel && background != kBlackPixel);
+        const QImage area = x.playArea();
+        for (int y = 0; y < area.height(); ++y)
+            for (int x0 = 0; x0 < area.width(); ++x0)
+                QCOMPARE(area.pixel(x0, y), background);
+    }
+
+    void restartAndPauseShowTheFrameThatTheRulesPredict()
+    {
+        QVERIFY(x.click(kRestart));
+        QTest::qWait(300);
+        QVERIFY(x.click(kPause));
+        const QImage shot = x.steadyPlayArea();
+        QVERIFY(!shot.isNull());
+        // Pixel for pixel the Linux build's frame, but for the score's glyphs.
+        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
+        QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
+        QVERIFY(shown->tick > 10);
+        QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
+    }
+
+    void keysMoveThePaddleOnlyWhileAPlayButtonHasTheFocus()
+    {
+        QVERIFY(x.click(kRestart));
+        QVERIFY(x.click(kPause)); // the focus is on Pause now
+        for (const char *key : {"d", "d", "s", "W", "a", "shift+s"})
+            QVERIFY(x.key(QString::fromLatin1(key)));
+        QVERIFY(x.click(kResume));
+        QTest::qWait(200);
+        QVERIFY(x.click(kPause));
+        QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
+
+        // With the focus on Stop the keys do nothing.
+        QVERIFY(x.click(kStop));
+        QVERIFY(x.key(QStringLiteral("w")));
+        QVERIFY(x.click(kResume));
+        QTest::qWait(200);
+        QVERIFY(x.click(kPause));
+        QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
+
+        // Tab reaches the play area, which takes the keys too.
+        QVERIFY(x.click(kResume));
+        QVERIFY(x.click(kPause)); // the focus on Pause; Shift+Tab three times: Re/Start, Stop, the play area
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(x.key(QStringLiteral("shift+Tab")));
+        QCOMPARE(probeLines(probe()).value(QStringLiteral("focus")), QStringList{"100"});
+        QVERIFY(x.key(QStringLiteral("a")));
+        QVERIFY(x.click(kResume));
+        QTest::qWait(200);
+        QVERIFY(x.click(kPause));
+        QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 135)));
+    }
+
+    void escapeAndTheCloseBoxEndTheGameWithStatusZero()
+    {
+        QVERIFY(x.click(kRestart));
+        QVERIFY(x.key(QStringLiteral("Escape")));
+        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QCOMPARE(x.game().exitCode(), 0);
+
+        QVERIFY(x.startGame(QStringLiteral("wine"), {QStringLiteral(WINDOWS_PADDLEBALL_PATH)}));
+        QVERIFY(x.click(kRestart));
+        probe({QStringLiteral("close")});
+        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QCOMPARE(x.game().exitCode(), 0);
+    }
+
+    void survivesRandomClicksAndKeysAtFullSpeed()
+    {
+        std::mt19937 pick(20261217); // seeded, so that a failure can be replayed
+        const QStringList keys = {QStringLiteral("space"), QStringLiteral("Tab"),  QStringLiteral("Left"),
+                                  QStringLiteral("Right"), QStringLiteral("Up"),   QStringLiteral("Down"),
+                                  QStringLiteral("shift+Tab"), QStringLiteral("W"), QStringLiteral("shift+d")};
+        QStringList actions;
+        for (int clicks = 0; clicks < 2000;) {
+            if (pick() % 4 == 0) {
+                const bool letter = pick() % 2;
+                actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
+                        << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
+            } else {
+                const QPoint at = kWineClient + QPoint(int(pick() % 477), int(pick() % 435));
+                // A few milliseconds apart: Wine takes events in at its own
+                // pace, and a backlog would still be arriving after the storm.
+                actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                        << QStringLiteral("click") << QStringLiteral("--delay") << QStringLiteral("0")
+                        << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.003");
+                ++clicks;
+            }
+        }
+        QVERIFY(x.run(QStringLiteral("xdotool"), actions, 180000).has_value());
+        QTest::qWait(2000);
+        QCOMPARE(x.game().state(), QProcess::Running);
+
+        // A new game still plays normally.
+        QVERIFY(x.click(kRestart));
+        QTest::qWait(200);
+        QVERIFY(x.click(kPause));
+        const QImage area = x.steadyPlayArea();
+        QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 120)));
+        QVERIFY2(ballPixels(area, QPoint(150, 120)) >= 20, "no ball in the new game");
+        QVERIFY(x.key(QStringLiteral("Escape")));
+        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QCOMPARE(x.game().exitCode(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    prepareHeadlessQt(); // this process only replays frames; the game has the X server
+    QGuiApplication app(argc, argv);
+    WindowsEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "windows_e2e_test.moc"
