@@ -76,10 +76,11 @@ windows: windows-deps
 test-windows: test-deps windows
 	@ctest --preset windows --parallel $(JOBS)
 
-bench: build-tests
+bench: build-tests windows
 	@$(BUILD_DIR)/bench/core_bench
 	@$(BUILD_DIR)/bench/play_bench
 	@$(BUILD_DIR)/bench/key_latency
+	@PADDLEBALL_WINE_VERSION="$$(wine --version)" $(BUILD_DIR)/bench/windows_bench
 
 # The Debian package, in build/release/packages.
 package: build-tests

@@ -34,39 +34,6 @@ constexpr int kCpuTurns = 4; // per program and pair of sessions
 constexpr int kCpuTurnMs = 1500;
 const QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// CPU time of all of a process's threads so far, in seconds, to the
-// nanosecond: the scheduler's own count, where the clock ticks of
-// /proc/<pid>/stat would blur a second of light play by a tenth.
-double cpuSeconds(qint64 pid)
-{
-    double total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly))
-            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
-    }
-    return total;
-}
-
-// Context switches of all of a process's threads so far: each is a wake-up.
-double contextSwitches(qint64 pid)
-{
-    double total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString id = QString::number(pid) + QStringLiteral("/task/") + task;
-        total += statusValue(id, "voluntary_ctxt_switches") + statusValue(id, "nonvoluntary_ctxt_switches");
-    }
-    return total;
-}
-
 struct Figures
 {
     double startupMs = 0;

@@ -17,9 +17,6 @@
 #include <random>
 
 namespace {
-// With Wine drawing the frame, the window's outer top-left stands at (342,
-// 162) and its client area this far in.
-constexpr QPoint kWineClient(346, 185);
 
 // What the probe printed, by its first word: "control 102 ..." under "control".
 QMultiMap<QString, QStringList> probeLines(const QByteArray &output)
@@ -47,6 +44,9 @@ class WindowsEndToEndTest : public QObject
 
     XSession x;
     WinePrefix prefix;
+    // Where the client area stands on the screen: inside the frame that Wine
+    // draws, as the Win32 API tells.
+    QPoint client;
 
     QByteArray probe(const QStringList &arguments = {})
     {
@@ -68,7 +68,12 @@ private slots:
         QVERIFY2(x.start(&error), qPrintable(error));
         QVERIFY2(prefix.create(x.environment(), &error), qPrintable(error));
         x.adjustEnvironment([this](QProcessEnvironment &env) { prefix.addTo(env); });
-        x.setClientOrigin(kWineClient);
+        init();
+        const QStringList origin = probeLines(probe()).value(QStringLiteral("client"));
+        QCOMPARE(origin.size(), 4);
+        client = QPoint(origin[0].toInt(), origin[1].toInt());
+        x.setClientOrigin(client);
+        cleanup();
     }
     void init()
     {
@@ -81,8 +86,9 @@ private slots:
     {
         const auto lines = probeLines(probe());
         QCOMPARE(lines.value(QStringLiteral("window")).mid(0, 2), (QStringList{"342", "162"}));
-        QCOMPARE(lines.value(QStringLiteral("client")),
-                 (QStringList{QString::number(kWineClient.x()), QString::number(kWineClient.y()), "477", "435"}));
+        QCOMPARE(lines.value(QStringLiteral("client")).mid(2), (QStringList{"477", "435"}));
+        // Wine's frame: its borders and caption, as Windows' would be.
+        QVERIFY(client.x() > 342 && client.x() < 342 + 10 && client.y() > 162 + 15 && client.y() < 162 + 40);
         // id, class, left, top, width, height, tab stop, visible, caption
         const QList<QStringList> expected = {
             {"100", "TImage", "16", "24", "360", "300", "1", "1", "Play area"},
@@ -110,7 +116,7 @@ private slots:
     void playAreaShowsTheWindowBackgroundBeforeAnyAction()
     {
         const QImage screen = x.screen();
-        const QRgb background = screen.pixel(kWineClient + QPoint(5, 5));
+        const QRgb background = screen.pixel(client + QPoint(5, 5));
         QVERIFY(background != kWhitePixel && background != kBlackPixel);
         const QImage area = x.playArea();
         for (int y = 0; y < area.height(); ++y)
@@ -191,7 +197,7 @@ private slots:
                 actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
                         << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
             } else {
-                const QPoint at = kWineClient + QPoint(int(pick() % 477), int(pick() % 435));
+                const QPoint at = client + QPoint(int(pick() % 477), int(pick() % 435));
                 // A few milliseconds apart: Wine takes events in at its own
                 // pace, and a backlog would still be arriving after the storm.
                 actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
