@@ -184,6 +184,58 @@ private slots:
         QCOMPARE(x.game().exitCode(), 0);
     }
 
+    // At 192 dpi the window, its controls and the play area stand at twice
+    // the device pixels, and the play area is drawn at that resolution: the
+    // frame is the one the rules draw at scale 2, pixel for pixel.
+    void atTwiceTheDpiEverythingIsDrawnAtTwiceTheDevicePixels()
+    {
+        endGame();
+        XSession sharp;
+        sharp.setScale(2); // a screen large enough for the window at twice its size
+        WinePrefix sharpPrefix;
+        QString error;
+        QVERIFY2(sharp.start(&error), qPrintable(error));
+        QVERIFY2(sharpPrefix.create(sharp.environment(), &error), qPrintable(error));
+        sharp.adjustEnvironment([&sharpPrefix](QProcessEnvironment &env) { sharpPrefix.addTo(env); });
+        QVERIFY(sharp.run(QStringLiteral("wine"), {QStringLiteral("reg"), QStringLiteral("add"),
+                                                   QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("/v"),
+                                                   QStringLiteral("LogPixels"), QStringLiteral("/t"),
+                                                   QStringLiteral("REG_DWORD"), QStringLiteral("/d"),
+                                                   QStringLiteral("192"), QStringLiteral("/f")}, 60000));
+        QVERIFY(sharp.run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 60000)); // read anew at the next start
+        sharp.setClientOrigin({344, 183}); // about where it lands, in halves of screen pixels, for startGame
+        QVERIFY(sharp.startGame(QStringLiteral("wine"), {QStringLiteral(WINDOWS_PADDLEBALL_PATH)}));
+        const auto lines = probeLines(sharp.run(QStringLiteral("wine"), {QStringLiteral(PROBE_PATH)}, 30000).value_or(""));
+        QCOMPARE(lines.value(QStringLiteral("window")).mid(0, 2), (QStringList{"684", "324"}));
+        const QStringList clientArea = lines.value(QStringLiteral("client"));
+        QCOMPARE(clientArea.mid(2), (QStringList{"954", "870"}));
+        QList<QStringList> controls = lines.values(QStringLiteral("control"));
+        std::reverse(controls.begin(), controls.end());
+        QCOMPARE(controls.value(0).mid(0, 6), (QStringList{"100", "TImage", "32", "48", "720", "600"}));
+        QCOMPARE(controls.value(1).mid(0, 6), (QStringList{"101", "Button", "780", "40", "140", "80"}));
+        QCOMPARE(controls.value(12).mid(0, 6), (QStringList{"112", "Button", "600", "760", "60", "60"}));
+
+        const QPoint origin(clientArea[0].toInt(), clientArea[1].toInt());
+        const auto clickAt = [&](QPoint control) { // a control's centre, in pixels at 96 dpi
+            const QPoint at = origin + control * 2;
+            QVERIFY(sharp.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                          QString::number(at.y()), QStringLiteral("click"),
+                                                          QStringLiteral("1")}));
+            QTest::qWait(100);
+        };
+        clickAt(kRestart);
+        QTest::qWait(300);
+        clickAt(kPause);
+        QTest::qWait(500);
+        const QImage shot = sharp.screen().copy(QRect(origin + QPoint(32, 48), QSize(720, 600)));
+        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot, 200000, 2);
+        QVERIFY2(shown.has_value(), "the paused picture is no frame of the game at scale 2");
+        QVERIFY(sharp.key(QStringLiteral("Escape")));
+        QVERIFY(sharp.game().state() == QProcess::NotRunning || sharp.game().waitForFinished(10000));
+        QCOMPARE(sharp.game().exitCode(), 0);
+        init(); // as the next test expects
+    }
+
     void survivesRandomClicksAndKeysAtFullSpeed()
     {
         std::mt19937 pick(20261217); // seeded, so that a failure can be replayed

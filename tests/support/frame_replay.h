@@ -19,27 +19,30 @@ struct ReplayedFrame
 };
 
 // The frame of the first game after launch that shows as `shot` (the 360 x 300
-// play area), searching up to maxTicks. The score's cell is left out of the
-// comparison: another process may render text in another font.
-inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000)
+// play area, in device pixels at `scale` to the logical one), searching up to
+// maxTicks. The score's cell is left out of the comparison: another process,
+// or another platform, may render text in another font.
+inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000, int scale = 1)
 {
     RandomSource random;
     Game game(random);
     const QtFont font;
-    Surface canvas(360, 300, font);
+    Surface canvas(360, 300, font, scale);
     game.reset(canvas.Width(), canvas.Height());
     for (int tick = 1; tick <= maxTicks; ++tick) {
         const GameState before = game.state();
         game.tick(canvas);
         const PixelImage &frame = canvas.image();
-        const QPoint paddle(before.RECTX + 1, before.RECTY + 1);
-        if (!frame.rect().contains(paddle.x(), paddle.y()) || frame.pixel(paddle.x(), paddle.y()) != shot.pixel(paddle))
+        const QPoint paddle = QPoint(before.RECTX + 1, before.RECTY + 1) * scale;
+        if (!frame.rect().contains(paddle.x(), paddle.y()) || !shot.rect().contains(paddle)
+            || frame.pixel(paddle.x(), paddle.y()) != shot.pixel(paddle))
             continue; // the paddle's colour is new on every tick
         const QRect scoreCell(before.RECTX + 27, before.RECTY + 25, 80, 30);
+        const QRect scoreCellDevice(scoreCell.topLeft() * scale, scoreCell.size() * scale);
         bool same = true;
         for (int y = 0; y < frame.height() && same; ++y)
             for (int x = 0; x < frame.width() && same; ++x)
-                same = scoreCell.contains(x, y) || frame.pixel(x, y) == shot.pixel(x, y);
+                same = scoreCellDevice.contains(x, y) || frame.pixel(x, y) == shot.pixel(x, y);
         if (same)
             return ReplayedFrame{tick, before};
     }
