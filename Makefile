@@ -11,8 +11,8 @@ SOAK_TICKS ?= 10000000
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build deps test-deps core-deps windows-deps configure configure-tests build-tests test test-core \
-	windows test-windows run install uninstall bench package test-sanitize fuzz soak mutants clean
+.PHONY: all build deps test-deps core-deps windows-deps web-deps configure configure-tests build-tests test \
+	test-core windows test-windows web run install uninstall bench package test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -27,6 +27,9 @@ core-deps:
 
 windows-deps:
 	@scripts/install-deps --windows
+
+web-deps:
+	@scripts/install-deps --web
 
 # The game alone: no tests, no benchmarks.
 configure: deps
@@ -55,7 +58,7 @@ configure-tests: test-deps
 build-tests: configure-tests
 	@cmake --build --preset release --parallel $(JOBS)
 
-test: build-tests test-core test-windows
+test: build-tests test-core test-windows web
 	@ctest --preset release --parallel $(JOBS)
 
 # The core and the window's behaviour alone, built and tested with the
@@ -71,12 +74,19 @@ windows: windows-deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows --parallel $(JOBS)
 
+# The web page, a static folder in build/web: index.html, paddleball.js and
+# paddleball.wasm. Debian's Emscripten finds its JavaScript tools in Debian's
+# Node.js modules.
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web --parallel $(JOBS)
+
 # The Windows build's own tests under Wine: the core's tests cross-built, and
 # the installer; make test then plays the program itself (windows_e2e_tests).
 test-windows: test-deps windows
 	@ctest --preset windows --parallel $(JOBS)
 
-bench: build-tests windows
+bench: build-tests windows web
 	@$(BUILD_DIR)/bench/core_bench
 	@$(BUILD_DIR)/bench/play_bench
 	@$(BUILD_DIR)/bench/key_latency

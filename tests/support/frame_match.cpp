@@ -1,0 +1,30 @@
+// Tells which tick of the first game after launch a picture of the play area
+// shows, by the Linux build's own rules and drawing: for the tests of the
+// other builds, which hand it a screenshot as a binary PPM file (P6) of the
+// play area at SCALE device pixels to the logical one.
+//
+//   frame_match PICTURE.ppm [SCALE]  prints "tick N PX PY", or exits 1
+#include "frame_replay.h"
+#include "headless.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    prepareHeadlessQt();
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const int scale = argc > 2 ? std::atoi(argv[2]) : 1;
+    QImage shot;
+    if (!shot.load(QString::fromLocal8Bit(argv[1]), "PPM"))
+        return 2;
+    const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot.convertToFormat(QImage::Format_RGB32), 200000, scale);
+    if (!shown)
+        return 1;
+    std::printf("tick %d %d %d\n", shown->tick, shown->before.PX, shown->before.PY);
+    return 0;
+}

@@ -1,0 +1,310 @@
+"""The web page in headless Chromium, driven through Selenium and, where
+Selenium cannot reach, the DevTools protocol: its layout, its frames against
+the Linux build's rules, the keys by focus, Esc, what the browser's
+accessibility tree tells, a hidden page that catches up, and 2,000 random
+clicks and keys. The page is served from 127.0.0.1 by Python's own server;
+the server, the driver and the browser are ended by their own ids.
+
+  web_test.py --page DIR --frame-match PROGRAM [unittest options]
+"""
+import argparse, base64, os, random, shutil, socket, subprocess, sys, tempfile, time, unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+ARGS = None
+SERVER = DRIVER = SERVICE = PROFILE = None
+CONTROLS = {  # left, top, width, height in the window's box
+    "Image1": (16, 24, 360, 300), "Button1": (390, 20, 70, 40), "Button2": (390, 80, 70, 40),
+    "Button3": (390, 140, 70, 40), "Button4": (390, 200, 70, 40), "Arrow1": (90, 380, 30, 30),
+    "Arrow2": (130, 380, 30, 30), "Arrow3": (170, 380, 30, 30), "Arrow4": (130, 340, 30, 30),
+    "Button5": (260, 340, 30, 30), "Button6": (260, 380, 30, 30), "Button7": (300, 340, 30, 30),
+    "Button8": (300, 380, 30, 30),
+}
+NAMES = {"Arrow1": "Move paddle left (A)", "Arrow2": "Move paddle down (S)", "Arrow3": "Move paddle right (D)",
+         "Arrow4": "Move paddle up (W)", "Button5": "Side walls thicker", "Button6": "Side walls thinner",
+         "Button7": "Top and bottom walls thicker", "Button8": "Top and bottom walls thinner",
+         "Button1": "Stop", "Button2": "Re/Start", "Button3": "Pause", "Button4": "Resume", "Image1": "Play area"}
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_browser(page):
+    global SERVER, DRIVER, SERVICE, PROFILE
+    port = free_port()
+    SERVER = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", page], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    PROFILE = tempfile.mkdtemp(prefix="paddleball-web-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic",
+                 "--user-data-dir=" + PROFILE, "--window-size=800,700"):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+    SERVICE = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    DRIVER = webdriver.Chrome(service=SERVICE, options=options)
+    # The viewport itself, where --window-size sets only the outer window.
+    DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+    for _ in range(50):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            break
+        except OSError:
+            time.sleep(0.1)
+    return "http://127.0.0.1:%d/" % port
+
+
+def stop_browser():
+    browser_pid = None
+    if DRIVER:
+        try:
+            DRIVER.quit()
+        except Exception:
+            pass
+    for process in (SERVICE.process if SERVICE else None, SERVER):
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+    if PROFILE:
+        shutil.rmtree(PROFILE, ignore_errors=True)
+
+
+class Page(unittest.TestCase):
+    url = None
+
+    def setUp(self):
+        DRIVER.get(self.url)
+        for _ in range(100):
+            if DRIVER.execute_script("return window.Paddleball && Paddleball.ready === true"):
+                break
+            time.sleep(0.05)
+        else:
+            self.fail("the page never became ready: " + DRIVER.find_element(By.TAG_NAME, "body").text)
+
+    # Helpers
+    def click(self, control):
+        DRIVER.find_element(By.ID, control).click()
+        time.sleep(0.05)
+
+    def keys(self, *keys):
+        for key in keys:
+            ActionChains(DRIVER).send_keys(key).perform()
+            time.sleep(0.02)
+
+    def focused(self):
+        return DRIVER.execute_script("return document.activeElement.id")
+
+    def play_area(self):
+        """The canvas read back: (width, height, RGBA bytes)."""
+        width, height, data = DRIVER.execute_script("""
+            const c = document.getElementById('Image1'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+            return [c.width, c.height, btoa(s)];""")
+        return width, height, base64.b64decode(data)
+
+    def steady_play_area(self):
+        last = self.play_area()
+        for _ in range(20):
+            time.sleep(0.1)
+            now = self.play_area()
+            if now == last:
+                return now
+            last = now
+        self.fail("the play area never stood still")
+
+    def frame_tick(self, area, scale=1):
+        width, height, data = area
+        with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
+            f.write(b"P6\n%d %d\n255\n" % (width, height))
+            f.write(bytes(b for i in range(0, len(data), 4) for b in data[i:i + 3]))
+            name = f.name
+        try:
+            out = subprocess.run([ARGS.frame_match, name, str(scale)], capture_output=True, text=True, timeout=300)
+        finally:
+            os.unlink(name)
+        return int(out.stdout.split()[1]) if out.returncode == 0 else None
+
+    @staticmethod
+    def find_paddle(area):
+        """The top-left of the 60 x 60 square with an unbroken black outline."""
+        width, height, data = area
+        px = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3]
+        black = b"\x00\x00\x00"
+        for y in range(0, height - 59):
+            for x in range(0, width - 59):
+                if px(x, y) != black or px(x + 59, y) != black or px(x, y + 59) != black:
+                    continue
+                if all(px(x + i, y) == black and px(x + i, y + 59) == black and px(x, y + i) == black
+                       and px(x + 59, y + i) == black for i in range(60)):
+                    fill = px(x + 1, y + 1)
+                    if fill != black and px(x + 58, y + 58) == fill:
+                        return (x, y)
+        return None
+
+    # Tests
+    def test_the_window_and_its_controls_stand_in_their_places(self):
+        self.assertEqual(DRIVER.title, "Form1")
+        box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+        self.assertEqual(box[2:], [477, 435])
+        for control, place in CONTROLS.items():
+            rect = DRIVER.execute_script("const r = document.getElementById(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.width, r.height];", control)
+            self.assertEqual([rect[0] - box[0], rect[1] - box[1], rect[2], rect[3]], list(place), control)
+        self.assertEqual([DRIVER.find_element(By.ID, b).text for b in ("Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8")],
+                         ["Stop", "Re/Start", "Pause", "Resume", "+", "-", "+", "-"])
+        self.assertEqual(self.focused(), "Button2")
+
+    def test_the_play_area_shows_the_page_until_first_drawn_then_crisp_pixels(self):
+        width, height, data = self.play_area()
+        self.assertTrue(all(data[i + 3] == 0 for i in range(0, len(data), 4)), "drawn before any action")
+        self.click("Button1")
+        width, height, data = self.steady_play_area()
+        self.assertEqual((width, height), (360, 300))
+        for y in range(0, 300, 7):
+            for x in range(0, 360, 7):
+                frame = x < 3 or x >= 357 or y < 3 or y >= 297
+                self.assertEqual(data[(y * 360 + x) * 4:(y * 360 + x) * 4 + 3], b"\0\0\0" if frame else b"\xff\xff\xff")
+
+    def test_restart_and_pause_show_the_frame_that_the_native_rules_draw(self):
+        self.click("Button2")
+        time.sleep(0.3)
+        self.click("Button3")
+        area = self.steady_play_area()
+        self.assertIsNotNone(self.frame_tick(area), "the paused picture is no frame of the game")
+        self.assertEqual(self.find_paddle(area), (150, 120))
+
+    def test_at_a_device_pixel_ratio_of_two_the_play_area_is_drawn_at_twice_the_pixels(self):
+        try:
+            DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 800, "height": 700, "deviceScaleFactor": 2, "mobile": False})
+            self.setUp()
+            self.click("Button2")
+            time.sleep(0.3)
+            self.click("Button3")
+            area = self.steady_play_area()
+            self.assertEqual(area[:2], (720, 600))
+            self.assertIsNotNone(self.frame_tick(area, 2), "the paused picture is no frame of the game at scale 2")
+        finally:
+            DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_keys_act_only_while_a_play_button_or_the_play_area_has_the_focus(self):
+        self.click("Button2")
+        self.click("Button3")  # the focus on Pause
+        self.keys("d", "d", "s", "W", "a", "S")
+        self.click("Button4")
+        time.sleep(0.2)
+        self.click("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (165, 135))
+        self.click("Button1")  # on Stop the keys do nothing
+        self.keys("w")
+        self.click("Button4")
+        time.sleep(0.2)
+        self.click("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (165, 135))
+        DRIVER.execute_script("document.getElementById('Image1').focus()")  # as Tab would
+        self.keys("a")
+        # By place on a layout of another alphabet: the key in W's place.
+        DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "\u0446", "code": "KeyW", "text": "\u0446"})
+        DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "\u0446", "code": "KeyW"})
+        self.click("Button4")
+        time.sleep(0.2)
+        self.click("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
+
+    def test_escape_ends_the_game_for_good(self):
+        self.click("Button2")
+        self.keys("\ue00c")  # Esc
+        time.sleep(0.2)
+        self.assertTrue(DRIVER.find_element(By.ID, "ended").is_displayed())
+        self.assertIn("Reload", DRIVER.find_element(By.ID, "ended").text)
+        for control in CONTROLS:
+            if control != "Image1":
+                self.assertFalse(DRIVER.find_element(By.ID, control).is_enabled(), control)
+        before = self.play_area()
+        time.sleep(0.3)
+        self.assertEqual(self.play_area(), before, "play went on after Esc")
+
+    def test_the_accessibility_tree_names_the_controls_and_tells_the_score(self):
+        self.click("Button2")
+        time.sleep(0.2)
+        DRIVER.execute_script("document.getElementById('Image1').focus()")
+        time.sleep(0.1)
+        nodes = DRIVER.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        value = lambda node, key: (node.get(key) or {}).get("value")
+        names = {value(n, "name") for n in nodes if not n.get("ignored")}
+        for control, name in NAMES.items():
+            self.assertIn(name, names, control)
+        area = [n for n in nodes if value(n, "name") == "Play area"][0]
+        self.assertRegex(value(area, "description") or "", r"^Score: \d+, playing$")
+        live = [n for n in nodes if any(p["name"] == "live" and p["value"]["value"] == "polite" for p in n.get("properties", []))]
+        self.assertTrue(live, "no polite live region")
+        texts = {value(n, "name") for n in nodes if value(n, "role") == "StaticText"}
+        self.assertIn("Score: 0", texts)
+
+    def test_a_hidden_page_catches_up_when_shown_again(self):
+        self.click("Button2")
+        started = time.monotonic()
+        first = DRIVER.current_window_handle
+        DRIVER.switch_to.new_window("tab")
+        DRIVER.get("about:blank")
+        time.sleep(1.5)
+        DRIVER.close()
+        DRIVER.switch_to.window(first)
+        time.sleep(0.1)
+        self.click("Button3")
+        played = time.monotonic() - started
+        tick = self.frame_tick(self.steady_play_area())
+        self.assertIsNotNone(tick)
+        self.assertGreater(tick, 0.8 * played * 1000 / 3, "the game did not go on while hidden")
+
+    def test_survives_2000_random_clicks_and_keys_then_plays_normally(self):
+        box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top];")
+        pick = random.Random(20261217)
+        letters = "abcdefghijklmnopqrstuvxyz"  # no w: the keys below include it
+        special = [("Tab", "Tab"), (" ", "Space"), ("ArrowLeft", "ArrowLeft"), ("W", "KeyW"), ("d", "KeyD")]
+        clicks = 0
+        while clicks < 2000:
+            if pick.random() < 0.25:
+                key, code = (lambda c: (c, "Key" + c.upper()))(pick.choice(letters)) if pick.random() < 0.5 else pick.choice(special)
+                DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "code": code})
+                DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code})
+            else:
+                x, y = box[0] + pick.randrange(477), box[1] + pick.randrange(435)
+                for kind in ("mousePressed", "mouseReleased"):
+                    DRIVER.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+                clicks += 1
+        self.assertTrue(DRIVER.execute_script("return Paddleball.ready"))
+        self.click("Button2")
+        time.sleep(0.2)
+        self.click("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--frame-match", required=True)
+    ARGS, rest = parser.parse_known_args()
+    Page.url = start_browser(ARGS.page)
+    try:
+        result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    finally:
+        stop_browser()
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
