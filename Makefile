@@ -91,6 +91,8 @@ bench: build-tests windows web
 	@$(BUILD_DIR)/bench/play_bench
 	@$(BUILD_DIR)/bench/key_latency
 	@PADDLEBALL_WINE_VERSION="$$(wine --version)" $(BUILD_DIR)/bench/windows_bench
+	@/usr/bin/python3 bench/web_bench.py --page build/web --bench-page build/web-build/bench \
+		--frame-match $(BUILD_DIR)/tests/frame_match --core-bench $(BUILD_DIR)/bench/core_bench
 
 # The Debian package, in build/release/packages.
 package: build-tests

@@ -197,11 +197,15 @@ private slots:
         QVERIFY2(sharp.start(&error), qPrintable(error));
         QVERIFY2(sharpPrefix.create(sharp.environment(), &error), qPrintable(error));
         sharp.adjustEnvironment([&sharpPrefix](QProcessEnvironment &env) { sharpPrefix.addTo(env); });
-        QVERIFY(sharp.run(QStringLiteral("wine"), {QStringLiteral("reg"), QStringLiteral("add"),
-                                                   QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("/v"),
-                                                   QStringLiteral("LogPixels"), QStringLiteral("/t"),
-                                                   QStringLiteral("REG_DWORD"), QStringLiteral("/d"),
-                                                   QStringLiteral("192"), QStringLiteral("/f")}, 60000));
+        // Wine has read the screen's dpi from one of these keys or the other,
+        // as its versions go: both say 192.
+        for (const char *key : {"HKCU\\Control Panel\\Desktop",
+                                "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"})
+            QVERIFY(sharp.run(QStringLiteral("wine"), {QStringLiteral("reg"), QStringLiteral("add"), QString::fromLatin1(key),
+                                                       QStringLiteral("/v"), QStringLiteral("LogPixels"),
+                                                       QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                                                       QStringLiteral("/d"), QStringLiteral("192"), QStringLiteral("/f")},
+                              60000));
         QVERIFY(sharp.run(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 60000)); // read anew at the next start
         sharp.setClientOrigin({344, 183}); // about where it lands, in halves of screen pixels, for startGame
         QVERIFY(sharp.startGame(QStringLiteral("wine"), {QStringLiteral(WINDOWS_PADDLEBALL_PATH)}));

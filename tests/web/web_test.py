@@ -7,15 +7,15 @@ the server, the driver and the browser are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [unittest options]
 """
-import argparse, base64, os, random, shutil, socket, subprocess, sys, tempfile, time, unittest
+import argparse, os, random, subprocess, sys, tempfile, time, unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
+import browser
+
 ARGS = None
-SERVER = DRIVER = SERVICE = PROFILE = None
+DRIVER = None
 CONTROLS = {  # left, top, width, height in the window's box
     "Image1": (16, 24, 360, 300), "Button1": (390, 20, 70, 40), "Button2": (390, 80, 70, 40),
     "Button3": (390, 140, 70, 40), "Button4": (390, 200, 70, 40), "Arrow1": (90, 380, 30, 30),
@@ -27,58 +27,6 @@ NAMES = {"Arrow1": "Move paddle left (A)", "Arrow2": "Move paddle down (S)", "Ar
          "Arrow4": "Move paddle up (W)", "Button5": "Side walls thicker", "Button6": "Side walls thinner",
          "Button7": "Top and bottom walls thicker", "Button8": "Top and bottom walls thinner",
          "Button1": "Stop", "Button2": "Re/Start", "Button3": "Pause", "Button4": "Resume", "Image1": "Play area"}
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def start_browser(page):
-    global SERVER, DRIVER, SERVICE, PROFILE
-    port = free_port()
-    SERVER = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", page], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    PROFILE = tempfile.mkdtemp(prefix="paddleball-web-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-quic",
-                 "--user-data-dir=" + PROFILE, "--window-size=800,700"):
-        options.add_argument(flag)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
-    SERVICE = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    DRIVER = webdriver.Chrome(service=SERVICE, options=options)
-    # The viewport itself, where --window-size sets only the outer window.
-    DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
-    for _ in range(50):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-            break
-        except OSError:
-            time.sleep(0.1)
-    return "http://127.0.0.1:%d/" % port
-
-
-def stop_browser():
-    browser_pid = None
-    if DRIVER:
-        try:
-            DRIVER.quit()
-        except Exception:
-            pass
-    for process in (SERVICE.process if SERVICE else None, SERVER):
-        if process and process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-    if PROFILE:
-        shutil.rmtree(PROFILE, ignore_errors=True)
 
 
 class Page(unittest.TestCase):
@@ -107,12 +55,7 @@ class Page(unittest.TestCase):
         return DRIVER.execute_script("return document.activeElement.id")
 
     def play_area(self):
-        """The canvas read back: (width, height, RGBA bytes)."""
-        width, height, data = DRIVER.execute_script("""
-            const c = document.getElementById('Image1'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-            return [c.width, c.height, btoa(s)];""")
-        return width, height, base64.b64decode(data)
+        return browser.read_canvas(DRIVER)
 
     def steady_play_area(self):
         last = self.play_area()
@@ -125,16 +68,7 @@ class Page(unittest.TestCase):
         self.fail("the play area never stood still")
 
     def frame_tick(self, area, scale=1):
-        width, height, data = area
-        with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
-            f.write(b"P6\n%d %d\n255\n" % (width, height))
-            f.write(bytes(b for i in range(0, len(data), 4) for b in data[i:i + 3]))
-            name = f.name
-        try:
-            out = subprocess.run([ARGS.frame_match, name, str(scale)], capture_output=True, text=True, timeout=300)
-        finally:
-            os.unlink(name)
-        return int(out.stdout.split()[1]) if out.returncode == 0 else None
+        return browser.frame_tick(ARGS.frame_match, area, scale)
 
     @staticmethod
     def find_paddle(area):
@@ -293,16 +227,17 @@ class Page(unittest.TestCase):
 
 
 def main():
-    global ARGS
+    global ARGS, DRIVER
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--frame-match", required=True)
     ARGS, rest = parser.parse_known_args()
-    Page.url = start_browser(ARGS.page)
+    session = browser.Session(ARGS.page)
+    DRIVER, Page.url = session.driver, session.url
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     finally:
-        stop_browser()
+        session.close()
     return 0 if result.wasSuccessful() else 1
 
 

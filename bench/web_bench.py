@@ -1,0 +1,97 @@
+"""The web page in headless Chromium: ticks delivered against 333.3/s, a frame
+in play in the page's engine beside the native core's, page load to the first
+frame (Re/Start clicked as soon as the page is ready), and the size of the
+.wasm and .js gzipped. Chromium is not every browser: these are its figures.
+
+  web_bench.py --page DIR --bench-page DIR --frame-match PROGRAM --core-bench PROGRAM
+"""
+import argparse, gzip, json, os, subprocess, sys, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser  # noqa: E402
+
+
+def ready(driver, url):
+    driver.get(url)
+    for _ in range(200):
+        if driver.execute_script("return window.Paddleball && Paddleball.ready === true"):
+            return
+        time.sleep(0.01)
+    raise SystemExit("the page never became ready")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--page", "--bench-page", "--frame-match", "--core-bench"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+
+    session = browser.Session(args.page)
+    driver = session.driver
+    try:
+        # Load to first frame: the median of 7 fresh loads.
+        loads = []
+        for _ in range(7):
+            driver.get("about:blank")
+            ready(driver, session.url)
+            driver.execute_script("document.getElementById('Button2').click()")
+            for _ in range(200):
+                first = driver.execute_script("return Paddleball.firstFrameAt ?? null")
+                if first is not None:
+                    break
+                time.sleep(0.01)
+            loads.append(first)
+        loads.sort()
+        load_ms = loads[len(loads) // 2]
+
+        # Ticks delivered in 5 s of play, counted from the paused picture.
+        ready(driver, session.url)
+        started = driver.execute_script("document.getElementById('Button2').click(); return performance.now()")
+        time.sleep(5)
+        paused = driver.execute_script("document.getElementById('Button3').click(); return performance.now()")
+        time.sleep(0.3)
+        tick = browser.frame_tick(args.frame_match, browser.read_canvas(driver))
+        if tick is None:
+            raise SystemExit("the paused picture is no frame of the game")
+        ticks_per_second = tick / ((paused - started) / 1000)
+    finally:
+        session.close()
+
+    bench = browser.Session(args.bench_page)
+    try:
+        bench.driver.get(bench.url)
+        for _ in range(600):
+            if bench.driver.title.startswith("frame "):
+                break
+            time.sleep(0.05)
+        page_frame_us = float(bench.driver.title.split()[1])
+    finally:
+        bench.close()
+
+    native = subprocess.run([args.core_bench, "--benchmark_filter=Frame_InPlay", "--benchmark_repetitions=15",
+                             "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+                            capture_output=True, text=True, check=True)
+    median = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("aggregate_name") == "median"][0]
+    native_frame_us = median["real_time"] / (1000 if median.get("time_unit") == "ns" else 1)
+
+    def gzipped(name):
+        with open(os.path.join(args.page, name), "rb") as f:
+            return len(gzip.compress(f.read(), 9)) / 1024
+    wasm, js = gzipped("paddleball.wasm"), gzipped("paddleball.js")
+
+    print("In headless Chromium, one browser among many:")
+    print("| figure (web page)                     |       page |     native |   ratio | target      |      |")
+    print("|---------------------------------------|------------|------------|---------|-------------|------|")
+    row = lambda what, value, other, target, met: print(
+        "| %-37s | %10.2f | %10s | %7s | %-11s | %-4s |" % (what, value, "%.2f" % other if other else "",
+                                                          "%.2fx" % (value / other) if other else "", target,
+                                                          "met" if met else "MISS"))
+    row("ticks/s delivered (native: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
+    row("a frame in play, us", page_frame_us, native_frame_us, "", True)
+    row("page load to the first frame, ms", load_ms, None, "", True)
+    row(".wasm + .js gzipped, KiB", wasm + js, None, "<= 150", wasm + js <= 150)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,81 @@
+"""A page of the game's in headless Chromium, for its tests and benchmarks:
+Python's own server on 127.0.0.1 serving a folder, Debian's Chromium driven
+through Selenium and its Chromium driver in a private profile, and the
+canvas read back as pixels. Everything it starts it ends by its own id.
+"""
+import base64, os, shutil, socket, subprocess, sys, tempfile, time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Session:
+    def __init__(self, folder):
+        port = free_port()
+        self.server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                                        "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.profile = tempfile.mkdtemp(prefix="paddleball-web-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--disable-quic",
+                     "--user-data-dir=" + self.profile, "--window-size=800,700"):
+            options.add_argument(flag)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+        self.service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        self.driver = webdriver.Chrome(service=self.service, options=options)
+        # The viewport itself, where --window-size sets only the outer window.
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        for _ in range(50):
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+                break
+            except OSError:
+                time.sleep(0.1)
+        self.url = "http://127.0.0.1:%d/" % port
+
+    def close(self):
+        try:
+            self.driver.quit()
+        except Exception:
+            pass
+        for process in (self.service.process, self.server):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def read_canvas(driver, element="Image1"):
+    """A canvas read back: (width, height, RGBA bytes)."""
+    width, height, data = driver.execute_script("""
+        const c = document.getElementById(arguments[0]), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        return [c.width, c.height, btoa(s)];""", element)
+    return width, height, base64.b64decode(data)
+
+
+def frame_tick(frame_match, area, scale=1):
+    """The tick of the first game after launch that the picture shows, by the
+    Linux build's rules (frame_match), or None."""
+    width, height, data = area
+    with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(b for i in range(0, len(data), 4) for b in data[i:i + 3]))
+        name = f.name
+    try:
+        out = subprocess.run([frame_match, name, str(scale)], capture_output=True, text=True, timeout=300)
+    finally:
+        os.unlink(name)
+    return int(out.stdout.split()[1]) if out.returncode == 0 else None
