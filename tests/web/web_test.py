@@ -203,6 +203,28 @@ class Page(unittest.TestCase):
         self.assertIsNotNone(tick)
         self.assertGreater(tick, 0.8 * played * 1000 / 3, "the game did not go on while hidden")
 
+    def test_without_its_webassembly_the_page_says_so_in_one_line(self):
+        DRIVER.execute_cdp_cmd("Network.enable", {})
+        DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*.wasm"]})
+        try:
+            DRIVER.get(self.url)
+            problem = DRIVER.find_element(By.ID, "problem")
+            for _ in range(100):
+                if problem.is_displayed():
+                    break
+                time.sleep(0.05)
+            self.assertTrue(problem.is_displayed(), "no word of the failed load: "
+                            + DRIVER.find_element(By.TAG_NAME, "body").text[:200]
+                            + str(DRIVER.get_log("browser") if hasattr(DRIVER, "get_log") else ""))
+            self.assertNotIn("\n", problem.text)
+            self.assertIn("could not", problem.text)
+            self.assertFalse(DRIVER.find_element(By.ID, "game").is_displayed(), "a dead window is shown")
+        finally:
+            DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+            DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+            DRIVER.execute_cdp_cmd("Network.disable", {})
+
     def test_survives_2000_random_clicks_and_keys_then_plays_normally(self):
         box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top];")
         pick = random.Random(20261217)
