@@ -16,9 +16,14 @@
 #include <QTest>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 constexpr int kPlayMs = 5000;
+
+// Ends the bench with the word why; unwinding on the way ends the Wine
+// prefix's server and the X server, as their owners go.
+[[noreturn]] void fail(const QString &why) { throw std::runtime_error(why.toStdString()); }
 constexpr int kStartups = 7;
 
 struct Figures
@@ -33,7 +38,7 @@ public:
     {
         QString error;
         if (!x_.start(&error) || !prefix_.create(x_.environment(), &error))
-            qFatal("%s", qPrintable(error));
+            fail(error);
         x_.adjustEnvironment([this](QProcessEnvironment &env) { prefix_.addTo(env); });
         // A server that stays between launches, as on a desktop where other
         // programs keep it up.
@@ -48,7 +53,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         if (!x_.startGame(QStringLiteral("wine"), {exe}))
-            qFatal("no window from %s", qPrintable(exe));
+            fail(QStringLiteral("no window from ") + exe);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         end();
         return ms;
@@ -58,7 +63,7 @@ public:
     void play(const QString &exe, bool isGame, Figures &figures)
     {
         if (!x_.startGame(QStringLiteral("wine"), {exe}))
-            qFatal("no window from %s", qPrintable(exe));
+            fail(QStringLiteral("no window from ") + exe);
         if (isGame) // the floor's window has the same style, so its client area stands alike
             x_.setClientOrigin(clientOrigin());
         QTest::qWait(500);
@@ -76,7 +81,7 @@ public:
         if (isGame) {
             const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());
             if (!shown)
-                qFatal("the paused picture is no frame of the game");
+                fail(QStringLiteral("the paused picture is no frame of the game"));
             figures.ticksPerSecond = shown->tick / ((paused - started) / 1000);
         }
         QTest::qWait(300);
@@ -97,7 +102,7 @@ private:
                 const QList<QByteArray> fields = line.split(' ');
                 return QPoint(fields.value(1).toInt(), fields.value(2).toInt());
             }
-        qFatal("the probe found no window");
+        fail(QStringLiteral("the probe found no window"));
     }
     void end()
     {
@@ -117,14 +122,19 @@ int main(int argc, char **argv)
     prepareHeadlessQt(); // this process only drives; the programs have the X server
     QGuiApplication app(argc, argv);
     const QString game = QStringLiteral(WINDOWS_PADDLEBALL_PATH), floor = QStringLiteral(WINDOWS_FLOOR_PATH);
-    WineBench bench;
     Figures gameFigures, floorFigures;
-    bench.play(game, true, gameFigures);
-    bench.play(floor, false, floorFigures);
     std::vector<double> gameStartups, floorStartups;
-    for (int i = 0; i < kStartups; ++i) {
-        gameStartups.push_back(bench.startupMs(game));
-        floorStartups.push_back(bench.startupMs(floor));
+    try {
+        WineBench bench;
+        bench.play(game, true, gameFigures);
+        bench.play(floor, false, floorFigures);
+        for (int i = 0; i < kStartups; ++i) {
+            gameStartups.push_back(bench.startupMs(game));
+            floorStartups.push_back(bench.startupMs(floor));
+        }
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "windows_bench: %s\n", failure.what());
+        return 1;
     }
     gameFigures.startupMs = median(gameStartups);
     floorFigures.startupMs = median(floorStartups);

@@ -145,25 +145,7 @@ private slots:
 
     void survivesRandomClicksAndKeysAtFullSpeed()
     {
-        // Seeded, so that a failure can be replayed.
-        std::mt19937 pick(20261216);
-        const QStringList keys = {QStringLiteral("space"), QStringLiteral("Tab"),  QStringLiteral("Left"),
-                                  QStringLiteral("Right"), QStringLiteral("Up"),   QStringLiteral("Down"),
-                                  QStringLiteral("shift+Tab"), QStringLiteral("W"), QStringLiteral("shift+d")};
-        QStringList actions;
-        for (int clicks = 0; clicks < 2000;) {
-            if (pick() % 4 == 0) {
-                const bool letter = pick() % 2;
-                actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
-                        << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
-            } else {
-                const QPoint at = kClient + QPoint(int(pick() % 477), int(pick() % 435));
-                actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-                        << QStringLiteral("click") << QStringLiteral("--delay") << QStringLiteral("0")
-                        << QStringLiteral("1");
-                ++clicks;
-            }
-        }
+        const QStringList actions = randomClicksAndKeys(20261216, kClient);
         QVERIFY(x->run(QStringLiteral("xdotool"), actions, 120000).has_value());
         QTest::qWait(300);
         QCOMPARE(x->game().state(), QProcess::Running);

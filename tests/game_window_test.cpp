@@ -3,6 +3,7 @@
 // wakes, what the screen is sent and what assistive technology hears.
 #include "fixed_font.h"
 #include "game_window.h"
+#include "perfect_play.h"
 #include "recording_front_end.h"
 #include "virtual_key.h"
 
@@ -20,31 +21,10 @@ using namespace std::chrono_literals;
 using Control = GameWindow::Control;
 using Time = FrontEnd::Time;
 
-// The first game after launch as a perfect 3 ms timer plays it: Re/Start,
-// then ticks one after another, the last of them drawn.
-struct PerfectPlay
+// The first game after launch, played perfectly in the tests' font.
+struct TestPlay : PerfectPlay
 {
-    RandomSource random;
-    Game game{random};
-    Surface canvas;
-
-    explicit PerfectPlay(double scale = 1) : canvas(360, 300, testFont(), scale)
-    {
-        game.reset(canvas.Width(), canvas.Height());
-    }
-    PerfectPlay &ticks(std::int64_t count)
-    {
-        for (std::int64_t i = 1; i < count; ++i)
-            game.tickUndrawn(canvas.Width(), canvas.Height());
-        if (count > 0)
-            game.tick(canvas);
-        return *this;
-    }
-    PerfectPlay &then(const std::function<void(Game &)> &command)
-    {
-        command(game);
-        return *this;
-    }
+    explicit TestPlay(double scale = 1) : PerfectPlay(testFont(), scale) {}
 };
 
 // A window shown on a 60 Hz screen.
@@ -109,14 +89,14 @@ TEST_F(Window, PauseAndResumeSwitchTheTimerAndPauseKeepsTheLastFrame)
     window.click(Control::Button3);
     EXPECT_FALSE(window.timer().enabled());
     const GameState paused = state();
-    EXPECT_EQ(frontEnd.screen, PerfectPlay().ticks(33).canvas.image());
+    EXPECT_EQ(frontEnd.screen, TestPlay().ticks(33).canvas.image());
     play(1s);
     window.beforePaint();
     EXPECT_EQ(state(), paused);
     window.click(Control::Button4);
     EXPECT_TRUE(window.timer().enabled());
     play(3ms);
-    EXPECT_EQ(state(), PerfectPlay().ticks(34).game.state());
+    EXPECT_EQ(state(), TestPlay().ticks(34).game.state());
 }
 
 TEST_F(Window, ResumeAfterLaunchPlaysFromTheZeroState)
@@ -237,7 +217,7 @@ TEST_F(Window, PlayRunsEveryTickDueOnTheClockHoweverLateItLooks)
             else
                 frontEnd.clock += span;
             window.click(Control::Button3);
-            PerfectPlay perfect;
+            TestPlay perfect;
             perfect.ticks(ticks);
             EXPECT_EQ(window.game().state(), perfect.game.state()) << span.count() << " us";
             if (ticks > 0) {
@@ -255,7 +235,7 @@ TEST_F(Window, APaintRunsOnlyTheTicksDue)
     window.click(Control::Button2);
     advance(3ms);
     window.beforePaint();
-    const GameState afterOne = PerfectPlay().ticks(1).game.state();
+    const GameState afterOne = TestPlay().ticks(1).game.state();
     EXPECT_EQ(state(), afterOne);
     window.beforePaint(); // nothing due
     EXPECT_EQ(state(), afterOne);
@@ -282,7 +262,7 @@ TEST_F(Window, ACommandAppliesBetweenTheTicksAroundIt)
             window.click(Control::Arrow1);
         frontEnd.runFor(window, 10ms); // ticks 4 to 6
         window.click(Control::Button3);
-        PerfectPlay perfect;
+        TestPlay perfect;
         perfect.then(ballBesideThePaddle).ticks(3).then(&Game::movePaddleLeft).ticks(3);
         EXPECT_GT(perfect.game.state().S, 0);
         EXPECT_EQ(window.game().state(), perfect.game.state()) << byKey;
@@ -301,7 +281,7 @@ TEST_F(Window, EnablingTheRunningTimerKeepsItsPhase)
         window.click(button);
         frontEnd.runFor(window, 4500us); // ticks 2 and 3, at 6 and 9 ms on the first click's phase
         window.click(Control::Button3);
-        PerfectPlay perfect;
+        TestPlay perfect;
         perfect.ticks(1);
         if (button == Control::Button2)
             perfect.then([](Game &game) { game.reset(360, 300); });
@@ -344,7 +324,7 @@ TEST_F(Window, InPlayEveryWakeComesOnceARefreshAndShowsANewFrame)
         const double expected = std::min(hz, 1000.0 / 3);
         EXPECT_NEAR(wakes, expected, expected * 0.02 + 2) << hz << " Hz";
         EXPECT_EQ(stale, 0) << hz << " Hz";
-        EXPECT_EQ(window.game().state(), PerfectPlay().ticks(333).game.state()) << hz << " Hz";
+        EXPECT_EQ(window.game().state(), TestPlay().ticks(333).game.state()) << hz << " Hz";
     }
 }
 
@@ -371,7 +351,7 @@ TEST(InputWake, AnInputsFrameIsShownAtItsOwnTick)
         const Time tick = start + (ticksBefore + 1) * 3ms;
         ASSERT_EQ(frontEnd.wakeAsked, tick) << phase.count() << " us";
         frontEnd.runUntil(window, tick);
-        PerfectPlay perfect;
+        TestPlay perfect;
         perfect.ticks(ticksBefore).then(&Game::movePaddleUp).ticks(1);
         EXPECT_EQ(frontEnd.screen, perfect.canvas.image()) << phase.count() << " us";
         EXPECT_EQ(window.game().state(), perfect.game.state()) << phase.count() << " us";
@@ -392,7 +372,7 @@ TEST(InputWake, ASecondInputIsShownAtItsOwnTickWhenItRanTheFirstsTick)
     window.keyDown(VirtualKey::kW); // its tick: 33 ms
     frontEnd.clock = start + 33'400us; // the wake for 33 ms is late
     window.keyDown(VirtualKey::kA); // runs tick 11 first, then moves left: its tick is 36 ms
-    PerfectPlay perfect;
+    TestPlay perfect;
     perfect.ticks(10).then(&Game::movePaddleUp).ticks(1);
     EXPECT_EQ(frontEnd.screen, perfect.canvas.image());
     frontEnd.runUntil(window, start + 36ms);
@@ -413,7 +393,7 @@ TEST_F(Window, OutOfSightOrAtRestNothingWakesAndShownAgainPlayHasGoneOn)
     EXPECT_TRUE(frontEnd.wakeAsked);
     window.beforePaint();
     const std::int64_t ticks = (2100ms + 1h) / 3ms;
-    PerfectPlay perfect;
+    TestPlay perfect;
     perfect.ticks(ticks);
     EXPECT_EQ(state(), perfect.game.state());
     EXPECT_EQ(frontEnd.screen, perfect.canvas.image());
@@ -441,7 +421,7 @@ TEST_F(Window, APixelRatioChangeMakesTheSurfaceAnewAndTheNextFrameIsWhole)
         play(3ms);
         ++ticks;
         window.beforePaint(); // the frame on the new screen
-        PerfectPlay perfect(ratio);
+        TestPlay perfect(ratio);
         perfect.ticks(ticks);
         EXPECT_EQ(state(), perfect.game.state());
         EXPECT_EQ(window.canvas().image().width(), int(std::ceil(360 * ratio)));

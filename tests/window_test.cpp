@@ -2,6 +2,7 @@
 #include "headless.h"
 #include "key_codes.h"
 #include "picture_control.h"
+#include "perfect_play.h"
 #include "platform_choice.h"
 #include "play_timer.h"
 #include "qt_font.h"
@@ -61,29 +62,12 @@ struct FakeDesktop : DesktopProbe
     QStringList platforms() const override { return installed; }
 };
 
-// The first game after launch as a perfect 3 ms timer plays it: Re/Start,
-// then ticks one after another, the last of them drawn.
-struct PerfectPlay
+// The first game after launch, played perfectly in the desktop's font, and
+// its picture as a toolkit image.
+struct QtPlay : PerfectPlay
 {
-    const QtFont font;
-    RandomSource random;
-    Game game{random};
-    Surface canvas;
-
-    explicit PerfectPlay(double scale = 1) : canvas(360, 300, font, scale) { game.reset(canvas.Width(), canvas.Height()); }
-    PerfectPlay &ticks(std::int64_t count)
-    {
-        for (std::int64_t i = 1; i < count; ++i)
-            game.tickUndrawn(canvas.Width(), canvas.Height());
-        if (count > 0)
-            game.tick(canvas);
-        return *this;
-    }
-    PerfectPlay &then(const std::function<void(Game &)> &command)
-    {
-        command(game);
-        return *this;
-    }
+    inline static const QtFont font;
+    explicit QtPlay(double scale = 1) : PerfectPlay(font, scale) {}
     QImage image() const { return toQImage(canvas.image()); }
 };
 } // namespace
@@ -513,7 +497,7 @@ private slots:
         advance(100);
         click("Button3");
         QVERIFY(!timer()->waking());
-        PerfectPlay perfect;
+        QtPlay perfect;
         perfect.ticks(33);
         QTRY_COMPARE(screenPlayArea(), perfect.image());
     }
@@ -674,7 +658,7 @@ private slots:
         QCoreApplication::sendPostedEvents(); // the paints it asked for, while no tick is due
         const int ticksBefore = keyAtUs / 3000;
         now += std::chrono::microseconds((ticksBefore + 1) * 3000 - keyAtUs); // the next tick is due
-        PerfectPlay perfect;
+        QtPlay perfect;
         perfect.ticks(ticksBefore).then(&Game::movePaddleUp).ticks(1);
         QElapsedTimer waited;
         waited.start();
@@ -721,7 +705,7 @@ private slots:
             advance(3);
             ++ticks;
             control("Image1")->repaint();
-            PerfectPlay perfect(scale);
+            QtPlay perfect(scale);
             perfect.ticks(ticks);
             QCOMPARE(state(), perfect.game.state());
             QCOMPARE(surface().size(), QSize(360, 300) * scale); // crisp: one pixel a device pixel
@@ -774,7 +758,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(timer()->waking());
-        PerfectPlay perfect;
+        QtPlay perfect;
         perfect.ticks(1'200'000);
         QTRY_COMPARE(screenPlayArea(), perfect.image());
         QCOMPARE(state(), perfect.game.state());

@@ -242,26 +242,9 @@ private slots:
 
     void survivesRandomClicksAndKeysAtFullSpeed()
     {
-        std::mt19937 pick(20261217); // seeded, so that a failure can be replayed
-        const QStringList keys = {QStringLiteral("space"), QStringLiteral("Tab"),  QStringLiteral("Left"),
-                                  QStringLiteral("Right"), QStringLiteral("Up"),   QStringLiteral("Down"),
-                                  QStringLiteral("shift+Tab"), QStringLiteral("W"), QStringLiteral("shift+d")};
-        QStringList actions;
-        for (int clicks = 0; clicks < 2000;) {
-            if (pick() % 4 == 0) {
-                const bool letter = pick() % 2;
-                actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
-                        << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
-            } else {
-                const QPoint at = client + QPoint(int(pick() % 477), int(pick() % 435));
-                // A few milliseconds apart: Wine takes events in at its own
-                // pace, and a backlog would still be arriving after the storm.
-                actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
-                        << QStringLiteral("click") << QStringLiteral("--delay") << QStringLiteral("0")
-                        << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.003");
-                ++clicks;
-            }
-        }
+        // A few milliseconds apart: Wine takes events in at its own pace, and
+        // a backlog would still be arriving after the storm.
+        const QStringList actions = randomClicksAndKeys(20261217, client, "0.003");
         QVERIFY(x.run(QStringLiteral("xdotool"), actions, 180000).has_value());
         QTest::qWait(2000);
         QCOMPARE(x.game().state(), QProcess::Running);

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <optional>
+#include <random>
 
 // The centres of the controls, in client coordinates.
 inline constexpr QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
@@ -46,4 +48,33 @@ inline int ballPixels(const QImage &area, QPoint paddle)
         for (int x = 0; x < area.width(); ++x)
             count += !QRect(paddle, QSize(60, 60)).contains(x, y) && area.pixel(x, y) == ballColour;
     return count;
+}
+
+// xdotool's commands for a storm of 2,000 random clicks on the client area
+// (standing at `client` on the screen) with random keys between them, from a
+// seed, so that a failure can be replayed; `pause` seconds after each click
+// (none: at full speed).
+inline QStringList randomClicksAndKeys(std::uint32_t seed, QPoint client, const char *pause = nullptr)
+{
+    std::mt19937 pick(seed);
+    const QStringList keys = {QStringLiteral("space"), QStringLiteral("Tab"),  QStringLiteral("Left"),
+                              QStringLiteral("Right"), QStringLiteral("Up"),   QStringLiteral("Down"),
+                              QStringLiteral("shift+Tab"), QStringLiteral("W"), QStringLiteral("shift+d")};
+    QStringList actions;
+    for (int clicks = 0; clicks < 2000;) {
+        if (pick() % 4 == 0) {
+            const bool letter = pick() % 2;
+            actions << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("0")
+                    << (letter ? QString(QChar('a' + int(pick() % 26))) : keys[int(pick() % keys.size())]);
+        } else {
+            const QPoint at = client + QPoint(int(pick() % 477), int(pick() % 435));
+            actions << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y())
+                    << QStringLiteral("click") << QStringLiteral("--delay") << QStringLiteral("0")
+                    << QStringLiteral("1");
+            if (pause)
+                actions << QStringLiteral("sleep") << QString::fromLatin1(pause);
+            ++clicks;
+        }
+    }
+    return actions;
 }

@@ -61,6 +61,9 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
 
 int main(int argc, char **argv)
 {
+    // In the game's own pixels: a program unaware of dpi is told the
+    // coordinates of a window that is aware of it scaled to 96 dpi.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     CoInitialize(nullptr);
     HWND form = nullptr;
     for (int i = 0; i < 50 && !form; ++i) {
