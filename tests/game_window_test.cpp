@@ -328,6 +328,23 @@ TEST_F(Window, InPlayEveryWakeComesOnceARefreshAndShowsANewFrame)
     }
 }
 
+// A paint that runs the ticks due just before a frame's wake (the window
+// exposed, say) leaves that wake nothing to show: the frame then comes with
+// the next tick rather than a whole refresh later.
+TEST_F(Window, AFrameWakeThatFindsNoTickDueShowsTheNextTick)
+{
+    window.click(Control::Button2);
+    play(100ms);
+    ASSERT_TRUE(frontEnd.wakeAsked);
+    const Time frameAt = *frontEnd.wakeAsked;
+    frontEnd.clock = frameAt - 100us;
+    window.beforePaint(); // the ticks due, shown now
+    const int pictures = frontEnd.pictures;
+    const Time nextTick = start + ((frameAt - 100us - start) / 3ms + 1) * 3ms;
+    play(nextTick - frontEnd.clock);
+    EXPECT_EQ(frontEnd.pictures, pictures + 1) << "the frame waited for another refresh";
+}
+
 // A key or click shows with its own tick, not with the next frame: on a
 // 10 Hz screen, whose frames come 100 ms apart, the wake falls exactly on
 // the tick after the input, at every phase of the tick.
