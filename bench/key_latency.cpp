@@ -150,16 +150,21 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const std::vector<double> game = keyToScreenMs(QStringLiteral(PADDLEBALL_PATH));
     const std::vector<double> floor = keyToScreenMs(QStringLiteral(KEY_FLOOR_PATH));
+    // The targets are what the game adds to a bare client's time, which is
+    // the X server's and the machine's own.
     const auto row = [&](const char *what, double fraction, double target) {
         const double g = percentile(game, fraction), f = percentile(floor, fraction);
-        std::printf("| %-34s | %10.2f | %10.2f | <= %-11.0f | %-4s |\n", what, g, f, target, g <= target ? "met" : "MISS");
+        std::printf("| %-34s | %10.2f | %10.2f | %8.2f | <= +%-9.1f | %-4s |\n", what, g, f, g - f, target,
+                    g - f <= target ? "met" : "MISS");
     };
-    std::printf("| %-34s | %10s | %10s | %-14s | %-4s |\n", "key to screen ms, 240 keys", "paddleball", "bare X", "target",
-                "");
-    std::printf("|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------", "------------",
-                "----------------", "------");
-    row("median", 0.5, 3);
-    row("90th percentile", 0.9, 4);
-    row("slowest", 1.0, 6);
+    std::printf("| %-34s | %10s | %10s | %8s | %-13s | %-4s |\n", "key to screen ms, 240 keys", "paddleball", "bare X",
+                "added", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------", "------------",
+                "----------", "---------------", "------");
+    row("median", 0.5, 2);
+    row("90th percentile", 0.9, 3.5);
+    row("slowest", 1.0, 4);
+    std::fprintf(stderr, "key_latency: the game's five slowest keys: %.2f %.2f %.2f %.2f %.2f ms\n", game[game.size() - 5],
+                 game[game.size() - 4], game[game.size() - 3], game[game.size() - 2], game[game.size() - 1]);
     return 0;
 }

@@ -84,7 +84,8 @@ public:
                 fail(QStringLiteral("the paused picture is no frame of the game"));
             figures.ticksPerSecond = shown->tick / ((paused - started) / 1000);
         }
-        QTest::qWait(300);
+        // Past the gap of a spoken score that may still wait, then at rest.
+        QTest::qWait(2500);
         const double restBefore = contextSwitches(pid);
         QTest::qWait(2000);
         figures.wakeUpsPaused = (contextSwitches(pid) - restBefore) / 2;
