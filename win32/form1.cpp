@@ -23,7 +23,7 @@ enum class Kind
 };
 } // namespace
 
-struct TForm1::ControlSpec
+struct TForm1::ControlLayout
 {
     int id;
     Kind kind;
@@ -35,7 +35,7 @@ struct TForm1::ControlSpec
 };
 
 // In creation order, which is also the order Tab visits them in.
-const std::array<TForm1::ControlSpec, 13> TForm1::kControls = {{
+const std::array<TForm1::ControlLayout, 13> TForm1::kControls = {{
     {kImage1, Kind::PlayArea, L"Play area", {16, 24, 360, 300}, 0, nullptr, true},
     {kButton1, Kind::Button, L"Stop", {390, 20, 70, 40}, 0, nullptr, false},
     {kButton2, Kind::Button, L"Re/Start", {390, 80, 70, 40}, 0, nullptr, true},
@@ -115,34 +115,34 @@ bool TForm1::create(HINSTANCE instance, int show)
 void TForm1::createControls(HINSTANCE instance)
 {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlSpec &spec = kControls[i];
-        const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id));
+        const ControlLayout &layout = kControls[i];
+        const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id));
         HWND control = nullptr;
-        switch (spec.kind) {
+        switch (layout.kind) {
         case Kind::PlayArea:
             // Reached by Tab, so that a screen reader can read the score there.
-            control = CreateWindowExW(0, kPlayAreaClass, spec.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 1, 1,
+            control = CreateWindowExW(0, kPlayAreaClass, layout.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 1, 1,
                                       form_, id, instance, this);
             image_ = control;
             break;
         case Kind::Button:
-            control = CreateWindowExW(0, WC_BUTTONW, spec.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            control = CreateWindowExW(0, WC_BUTTONW, layout.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                       0, 0, 1, 1, form_, id, instance, nullptr);
             break;
         case Kind::Arrow:
             // Arrows never take the focus, which stays where it was.
-            control = CreateWindowExW(0, kArrowClass, spec.caption, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, form_, id,
+            control = CreateWindowExW(0, kArrowClass, layout.caption, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, form_, id,
                                       instance, this);
-            SetWindowLongPtrW(control, 0, LONG_PTR(spec.arrowFrame));
+            SetWindowLongPtrW(control, 0, LONG_PTR(layout.arrowFrame));
             break;
         }
         if (!control)
             continue;
         controls_[i] = control;
-        if (spec.takesKeys && spec.kind == Kind::Button)
+        if (layout.takesKeys && layout.kind == Kind::Button)
             SetWindowSubclass(control, &TForm1::keySubclass, 1, reinterpret_cast<DWORD_PTR>(this));
-        if (spec.accessibleName)
-            accessibility_->name(control, spec.accessibleName);
+        if (layout.accessibleName)
+            accessibility_->name(control, layout.accessibleName);
     }
     // What a screen reader hears of the score unasked: a live region that is
     // never seen.

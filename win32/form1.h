@@ -53,8 +53,8 @@ private:
         kButton8,
         kScoreNotice,
     };
-    struct ControlSpec;
-    static const std::array<ControlSpec, 13> kControls;
+    struct ControlLayout;
+    static const std::array<ControlLayout, 13> kControls;
 
     // FrontEnd
     Time now() const override { return WakeTimer::now(); }
