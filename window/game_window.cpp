@@ -27,14 +27,14 @@ private:
 };
 
 GameWindow::GameWindow(FrontEnd &frontEnd, const Font &font)
-    : frontEnd_(frontEnd), font_(font), timer_([this] { return frontEnd_.now(); }, [this] { runDueTicks(); }),
+    : frontEnd_(frontEnd), font_(font), Timer1([this] { return frontEnd_.now(); }, [this] { runDueTicks(); }),
       announcer_(frontEnd)
 {
 }
 
 void GameWindow::rearm()
 {
-    const std::optional<FrontEnd::Time> play = timer_.nextWake(), speech = announcer_.nextWake();
+    const std::optional<FrontEnd::Time> play = Timer1.nextWake(), speech = announcer_.nextWake();
     const std::optional<FrontEnd::Time> next = play && speech ? std::min(*play, *speech) : play ? play : speech;
     if (next == armedAt_)
         return;
@@ -57,7 +57,7 @@ void GameWindow::click(Control control)
     const Entry entry(*this);
     runDueTicks();
     (this->*kHandlers[index])();
-    timer_.inputApplied();
+    Timer1.inputApplied();
 }
 
 void GameWindow::keyDown(int virtualKey)
@@ -65,7 +65,7 @@ void GameWindow::keyDown(int virtualKey)
     const Entry entry(*this);
     runDueTicks();
     Button2KeyDown(virtualKey);
-    timer_.inputApplied();
+    Timer1.inputApplied();
 }
 
 void GameWindow::beforePaint()
@@ -78,14 +78,14 @@ void GameWindow::wake()
 {
     const Entry entry(*this);
     armedAt_.reset(); // the front end wakes once a call
-    timer_.wake();
+    Timer1.wake();
     announcer_.wake();
 }
 
 void GameWindow::setInSight(bool inSight, double refreshHz)
 {
     const Entry entry(*this);
-    timer_.setInSight(inSight, refreshHz);
+    Timer1.setInSight(inSight, refreshHz);
 }
 
 Surface &GameWindow::canvas()
@@ -100,7 +100,7 @@ Surface &GameWindow::canvas()
 
 void GameWindow::runDueTicks()
 {
-    const std::int64_t due = timer_.takeDueTicks();
+    const std::int64_t due = Timer1.takeDueTicks();
     if (due == 0)
         return;
     const Surface &surface = canvas();
@@ -121,7 +121,7 @@ void GameWindow::Button1Click()
     const Entry entry(*this);
     Surface &surface = canvas();
     surface.pen().width = kFramePenWidth;
-    timer_.setEnabled(false);
+    Timer1.setEnabled(false);
     surface.brush().colour = kWhite;
     surface.pen().colour = kBlack;
     surface.Rectangle(0, 0, surface.Width(), surface.Height());
@@ -146,14 +146,14 @@ void GameWindow::Button2Click()
     surface.prepareText(std::to_string(game_.state().S));
     setPlayState(PlayState::Playing);
     announceScore();
-    timer_.setEnabled(true);
+    Timer1.setEnabled(true);
     present();
 }
 
 void GameWindow::Button3Click()
 {
     const Entry entry(*this);
-    timer_.setEnabled(false);
+    Timer1.setEnabled(false);
     if (playState_ == PlayState::Playing) // a stopped game stays stopped
         setPlayState(PlayState::Paused);
 }
@@ -161,7 +161,7 @@ void GameWindow::Button3Click()
 void GameWindow::Button4Click()
 {
     const Entry entry(*this);
-    timer_.setEnabled(true);
+    Timer1.setEnabled(true);
     setPlayState(PlayState::Playing);
 }
 

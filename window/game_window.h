@@ -96,8 +96,8 @@ public:
     const Game &game() const { return game_; }
     Game &game() { return game_; }
     RandomSource &randomSource() { return random_; }
-    PlayTimer &timer() { return timer_; }
-    const PlayTimer &timer() const { return timer_; }
+    PlayTimer &timer() { return Timer1; }
+    const PlayTimer &timer() const { return Timer1; }
     PlayState playState() const { return playState_; }
     bool hasSurface() const { return surface_.has_value(); }
     // The play area's surface, created on first use at the screen's pixel
@@ -121,7 +121,7 @@ private:
     const Font &font_;
     RandomSource random_;
     Game game_{random_};
-    PlayTimer timer_;
+    PlayTimer Timer1;
     ScoreAnnouncer announcer_;
     std::optional<Surface> surface_;
     double surfaceRatio_ = 0; // the pixel ratio the surface was made for
