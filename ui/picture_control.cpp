@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 PictureControl::PictureControl(QWidget *parent) : QWidget(parent) {}
@@ -78,8 +79,30 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     }
     store->endPaint();
     if (copies)
-        store->flush(inWindow, native);
+        flushInBands(*store, inWindow, native);
     return copies;
+}
+
+// Without shared memory the toolkit copies each flushed rectangle into a
+// buffer of its own on the way to the X server: a whole play area at once
+// costs a third of a megabyte, at the first frame and at Stop and Re/Start.
+// A large box goes in bands of a few rows, which cost a few kilobytes; the
+// small boxes of a frame in play go as they are, in one flush.
+void PictureControl::flushInBands(QBackingStore &store, const QRegion &region, QWindow *native)
+{
+    constexpr int kBandRows = 16;
+    constexpr qint64 kLargeBox = 128 * 128;
+    QRegion small;
+    for (const QRect &box : region) {
+        if (qint64(box.width()) * box.height() <= kLargeBox) {
+            small += box;
+            continue;
+        }
+        for (int top = box.top(); top <= box.bottom(); top += kBandRows)
+            store.flush(QRect(box.left(), top, box.width(), std::min(kBandRows, box.bottom() - top + 1)), native);
+    }
+    if (!small.isEmpty())
+        store.flush(small, native);
 }
 
 void PictureControl::paintEvent(QPaintEvent *event)

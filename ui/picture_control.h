@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+class QBackingStore;
+class QWindow;
+
 #include <functional>
 #include <vector>
 
@@ -37,6 +40,7 @@ private:
     // Copies the changes into the window's backing store and sends them to
     // the screen at once, where it can; false where a repaint must show them.
     bool showAtOnce(const QRegion &changes);
+    static void flushInBands(QBackingStore &store, const QRegion &region, QWindow *native);
 
     const PixelImage *picture_ = nullptr;
     std::function<void()> beforePaint_;
