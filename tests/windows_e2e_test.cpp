@@ -142,7 +142,9 @@ private slots:
     {
         QVERIFY(x.click(kRestart));
         QVERIFY(x.click(kPause)); // the focus is on Pause now
-        for (const char *key : {"d", "d", "s", "W", "a", "shift+s"})
+        // Shift, Ctrl and Alt are ignored: with Alt alone Windows sends the
+        // key as a system key.
+        for (const char *key : {"d", "d", "s", "W", "a", "shift+s", "alt+d", "ctrl+alt+a"})
             QVERIFY(x.key(QString::fromLatin1(key)));
         QVERIFY(x.click(kResume));
         QTest::qWait(200);

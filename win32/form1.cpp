@@ -328,6 +328,10 @@ LRESULT TForm1::handle(UINT message, WPARAM w, LPARAM l)
     case WM_CLOSE:
         endProcess(0);
         return 0;
+    case WM_DESTROY:
+        if (!exitStatus_) // destroyed by other means than the game's end
+            endProcess(0);
+        return 0;
     default:
         break;
     }
@@ -354,6 +358,7 @@ LRESULT CALLBACK TForm1::playAreaProc(HWND window, UINT message, WPARAM w, LPARA
             return 1;
         break;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: // with Alt, which the game's keys ignore
         if (form)
             form->window_.keyDown(int(w));
         break;
@@ -425,7 +430,7 @@ LRESULT CALLBACK TForm1::arrowProc(HWND window, UINT message, WPARAM w, LPARAM l
 // Button2 ... Button8 hand their keys to the game, then handle them as usual.
 LRESULT CALLBACK TForm1::keySubclass(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR form)
 {
-    if (message == WM_KEYDOWN)
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) // Shift, Ctrl and Alt are ignored
         reinterpret_cast<TForm1 *>(form)->window_.keyDown(int(w));
     return DefSubclassProc(window, message, w, l);
 }
