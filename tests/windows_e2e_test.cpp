@@ -136,6 +136,15 @@ private slots:
         QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
         QVERIFY(shown->tick > 10);
         QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
+        // The score as a screen reader reads it, from the live region's text:
+        // a new game's 0, told at once.
+        const auto lines = probeLines(probe());
+        QStringList notice;
+        for (const QStringList &control : lines.values(QStringLiteral("control")))
+            if (control.value(0) == QLatin1String("113"))
+                notice = control;
+        QCOMPARE(notice.value(1), QStringLiteral("Static"));
+        QCOMPARE(notice.value(8), QStringLiteral("Score: 0"));
     }
 
     void keysMoveThePaddleOnlyWhileAPlayButtonHasTheFocus()
