@@ -298,13 +298,15 @@ private slots:
         QSignalSpy told(form->findChild<ScoreNotice *>(QStringLiteral("ScoreNotice")), &ScoreNotice::told);
         useTestClock();
         click("Button2");
-        QTest::qWait(2100); // the gap after "Score: 0" has passed
+        click("Button3"); // paused while the gap after "Score: 0" passes, so that no hit scores
+        advance(2100);
+        click("Button4");
         form->game().state().S = 4;
         QAccessibleInterface *playArea = QAccessible::queryAccessibleInterface(control("Image1"));
         QCOMPARE(playArea->text(QAccessible::Description), QStringLiteral("Score: 4, playing"));
         advance(3);
-        control("Image1")->repaint();
-        QVERIFY(!told.wait(2200));
+        control("Image1")->repaint(); // the 4 shown, which would be told at once had it not been heard
+        QVERIFY(!told.wait(500));
         QCOMPARE(told.size(), 1); // only the new game's 0: the 4 was heard on asking
     }
 
