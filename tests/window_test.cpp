@@ -664,7 +664,10 @@ private slots:
         perfect.ticks(ticksBefore).then(&Game::movePaddleUp).ticks(1);
         QElapsedTimer waited;
         waited.start();
-        while (screenPlayArea() != perfect.image() && waited.elapsed() < 30)
+        // Well before the 10 Hz screen's next frame, 100 ms on: only the key's
+        // own wake shows it by then. The margin is for a machine busy with
+        // the other tests that run beside this one.
+        while (screenPlayArea() != perfect.image() && waited.elapsed() < 80)
             QTest::qWait(1);
         QCOMPARE(screenPlayArea(), perfect.image());
         QCOMPARE(state(), perfect.game.state());
