@@ -16,6 +16,32 @@ std::pair<int, int> changedSpan(const Pixel *a, const Pixel *b, int width)
         --end;
     return {first, end - 1};
 }
+
+bool holds(const PixelBox &outer, const PixelBox &inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+        && outer.bottom >= inner.bottom;
+}
+
+// The boxes that lie on the picture and inside no other: the rings of the
+// ball lie inside its outer ring, the score inside the paddle. They cover
+// what all the boxes cover.
+std::vector<PixelBox> outermost(const std::vector<PixelBox> &boxes, const PixelBox &picture)
+{
+    std::vector<PixelBox> onPicture;
+    for (const PixelBox &box : boxes)
+        if (const PixelBox part = box.intersected(picture); !part.empty())
+            onPicture.push_back(part);
+    std::vector<PixelBox> result;
+    for (std::size_t i = 0; i < onPicture.size(); ++i) {
+        bool inside = false;
+        for (std::size_t j = 0; j < onPicture.size() && !inside; ++j)
+            inside = j != i && holds(onPicture[j], onPicture[i]) && (onPicture[j] != onPicture[i] || j < i);
+        if (!inside)
+            result.push_back(onPicture[i]);
+    }
+    return result;
+}
 } // namespace
 
 std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
@@ -23,39 +49,49 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
     const PixelImage &now = surface.image();
     const WrittenBoxes &written = surface.written();
     const int width = now.width(), height = now.height();
-    if (image_.width() != width || image_.height() != height) { // nothing shown yet
-        image_ = now;
-        written_ = written;
-        return {image_.rect()};
+    const std::vector<PixelBox> writtenBoxes = outermost(written.boxes(), now.rect());
+    if (width_ != width || height_ != height) { // nothing of this size shown yet
+        width_ = width;
+        height_ = height;
+        background_ = written.background();
+        keep(now, writtenBoxes, false);
+        return {now.rect()};
     }
     // Where the two pictures may differ: everywhere, or, when both are one
     // background with boxes drawn over it, within the boxes of either.
+    const bool sameBackground = written.background() == background_;
     std::vector<PixelBox> candidates;
-    if (written.background() != written_.background()) {
-        candidates.assign(1, image_.rect());
+    if (!sameBackground) {
+        candidates.assign(1, now.rect());
     } else {
-        candidates = written_.boxes();
-        for (const PixelBox &box : written.boxes())
+        for (const KeptBox &kept : kept_)
+            candidates.push_back(kept.box);
+        for (const PixelBox &box : writtenBoxes)
             if (std::find(candidates.begin(), candidates.end(), box) == candidates.end())
                 candidates.push_back(box);
     }
-    written_ = written;
 
-    // The changed columns of every row, copied over into the shown picture.
+    // The changed columns of every row. A change found inside a kept box is
+    // copied into it at once: every kept box is a candidate of its own, so
+    // each ends up as the picture now is.
     std::vector<int> firstChanged(std::size_t(height), width), lastChanged(std::size_t(height), -1);
-    for (const PixelBox &candidate : candidates) {
-        const PixelBox box = candidate.intersected(image_.rect());
+    for (const PixelBox &box : candidates) {
+        KeptBox *const whole = keptBoxHolding(box);
         for (int y = box.top; y < box.bottom; ++y) {
             const Pixel *from = now.row(y) + box.left;
-            Pixel *to = image_.row(y) + box.left;
-            if (std::memcmp(from, to, std::size_t(box.width()) * sizeof(Pixel)) == 0)
+            Pixel *const keptRow = whole ? whole->row(y) + (box.left - whole->box.left) : nullptr;
+            const Pixel *shown = keptRow ? keptRow : shownRow(y, box.left, box.right);
+            if (std::memcmp(from, shown, std::size_t(box.width()) * sizeof(Pixel)) == 0)
                 continue;
-            const auto [first, last] = changedSpan(from, to, box.width());
-            std::memcpy(to + first, from + first, std::size_t(last - first + 1) * sizeof(Pixel));
+            const auto [first, last] = changedSpan(from, shown, box.width());
+            if (keptRow)
+                std::memcpy(keptRow + first, from + first, std::size_t(last - first + 1) * sizeof(Pixel));
             firstChanged[std::size_t(y)] = std::min(firstChanged[std::size_t(y)], box.left + first);
             lastChanged[std::size_t(y)] = std::max(lastChanged[std::size_t(y)], box.left + last);
         }
     }
+    background_ = written.background();
+    keep(now, writtenBoxes, sameBackground);
 
     // Changed rows next to each other make one box, as wide as all their
     // changes: a few boxes a frame, for the ball, the paddle and the score.
@@ -71,4 +107,60 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
             boxes.push_back(row);
     }
     return boxes;
+}
+
+// The frame, the walls and the paddle mostly stand where they stood: their
+// boxes are kept as they are, and the storage of boxes left behind (the ball's
+// last place) takes the new ones.
+void ShownPicture::keep(const PixelImage &picture, const std::vector<PixelBox> &boxes, bool keptAreCurrent)
+{
+    std::vector<KeptBox> next(boxes.size());
+    std::vector<bool> placed(boxes.size(), false), taken(kept_.size(), false);
+    if (keptAreCurrent)
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t k = 0; k < kept_.size(); ++k)
+                if (!taken[k] && kept_[k].box == boxes[i]) {
+                    next[i] = std::move(kept_[k]);
+                    placed[i] = taken[k] = true;
+                    break;
+                }
+    std::size_t spare = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (placed[i])
+            continue;
+        while (spare < kept_.size() && taken[spare])
+            ++spare;
+        if (spare < kept_.size()) {
+            next[i].pixels = std::move(kept_[spare].pixels);
+            taken[spare] = true;
+        }
+        const PixelBox &box = boxes[i];
+        next[i].box = box;
+        next[i].pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
+        for (int y = box.top; y < box.bottom; ++y)
+            std::memcpy(next[i].row(y), picture.row(y) + box.left, std::size_t(box.width()) * sizeof(Pixel));
+    }
+    kept_ = std::move(next);
+}
+
+ShownPicture::KeptBox *ShownPicture::keptBoxHolding(const PixelBox &box)
+{
+    for (KeptBox &kept : kept_)
+        if (holds(kept.box, box))
+            return &kept;
+    return nullptr;
+}
+
+// The background, with the kept boxes that cross the row over it.
+const Pixel *ShownPicture::shownRow(int y, int left, int right)
+{
+    row_.assign(std::size_t(right - left), background_);
+    for (KeptBox &kept : kept_) {
+        const int from = std::max(left, kept.box.left), to = std::min(right, kept.box.right);
+        if (y < kept.box.top || y >= kept.box.bottom || from >= to)
+            continue;
+        std::memcpy(row_.data() + (from - left), kept.row(y) + (from - kept.box.left),
+                    std::size_t(to - from) * sizeof(Pixel));
+    }
+    return row_.data();
 }

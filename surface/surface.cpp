@@ -311,6 +311,15 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         return;
     const Pixel brushPixel = toPixel(brush_.colour);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
+    if (coversAll && written_.background() == brushPixel) {
+        // The field every frame begins with: only what was drawn over it
+        // since it was last laid differs from it.
+        for (const PixelBox &written : written_.boxes())
+            for (int y = written.top; y < written.bottom; ++y)
+                fillPixels(image_.row(y) + written.left, written.width(), brushPixel);
+        written_ = WrittenBoxes(brushPixel);
+        return;
+    }
     Raster(image_, scale_, height_, written_).fillLogicalBox(box, brushPixel);
     // A fill of the whole raster leaves it one colour, with nothing written over it.
     if (coversAll)

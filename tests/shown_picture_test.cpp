@@ -66,6 +66,9 @@ TEST(ShownPicture, TheScreenReceivesEveryChangeOfEveryPicture)
         {"tiled blocks of two colours, then one of them alone",
          {[](Surface &s) { fill(kRed, 5, 5, 15, 7)(s); fill(kGreen, 5, 7, 15, 9)(s); },
           [](Surface &s) { blank()(s); fill(kRed, 5, 5, 15, 9)(s); }, [](Surface &s) { blank()(s); fill(kRed, 5, 5, 15, 7)(s); }}},
+        {"blocks over each other, then one across them both",
+         {[](Surface &s) { fill(kRed, 5, 5, 15, 15)(s); fill(kGreen, 10, 10, 20, 20)(s); },
+          [](Surface &s) { blank()(s); fill(kBlack, 8, 3, 25, 12)(s); }, blank()}},
         {"circles and text moving",
          {[](Surface &s) { s.pen() = {kBlack, 0}; s.brush().colour = kRed; s.Ellipse(2, 2, 20, 20); },
           [](Surface &s) { blank()(s); s.brush().colour = kGreen; s.Ellipse(3, 3, 21, 21); s.TextOut(20, 10, std::string("12")); },
@@ -89,7 +92,6 @@ TEST(ShownPicture, TheScreenReceivesEveryChangeOfEveryPicture)
                         std::memcpy(screen.row(y) + box.left, surface.image().row(y) + box.left,
                                     std::size_t(box.width()) * sizeof(Pixel));
                 ASSERT_EQ(screen, surface.image()) << where;
-                EXPECT_EQ(shown.image(), surface.image()) << where;
             }
         }
 }

@@ -111,9 +111,10 @@ void GameWindow::runDueTicks()
 
 void GameWindow::present()
 {
-    const std::vector<PixelBox> changes = shown_.takeChanges(canvas());
+    const Surface &surface = canvas();
+    const std::vector<PixelBox> changes = shown_.takeChanges(surface);
     if (!changes.empty())
-        frontEnd_.showPicture(shown_.image(), changes);
+        frontEnd_.showPicture(surface.image(), changes);
 }
 
 void GameWindow::Button1Click()

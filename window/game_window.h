@@ -104,8 +104,6 @@ public:
     // ratio, and made again when that changes: whoever draws on it draws a
     // whole picture, so a new one loses nothing.
     Surface &canvas();
-    // What was last handed to the screen.
-    const ShownPicture &shown() const { return shown_; }
 
 private:
     // Asks the front end for the earliest wake that the timer and the
