@@ -103,9 +103,8 @@ PlatformChoice choosePlatform(const DesktopProbe &probe, const ToolkitOptions &o
         QString firstProblem;
         for (const QString &choice : chosen.value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString name = choice.section(QLatin1Char(':'), 0, 0).toLower();
-            const QStringList installed = probe.platforms();
-            const QString problem = installed.contains(name) ? cannotStart(name, probe, display)
-                                                             : unknownPlatform(name, chosen.source, installed);
+            const QString problem = probe.hasPlatform(name) ? cannotStart(name, probe, display)
+                                                            : unknownPlatform(name, chosen.source, probe.platforms());
             if (problem.isEmpty())
                 return {choice, {}};
             if (firstProblem.isEmpty())
@@ -123,12 +122,12 @@ PlatformChoice choosePlatform(const DesktopProbe &probe, const ToolkitOptions &o
     // window still opens where the game puts it.
     if (!display.value.isEmpty()) {
         if (probe.xServerAnswers(display.value)) {
-            if (!probe.platforms().contains(QStringLiteral("xcb")))
+            if (!probe.hasPlatform(QStringLiteral("xcb")))
                 return {{}, QStringLiteral("paddleball: the X11 platform is not installed: apt install qt6-qpa-plugins")};
             return {QStringLiteral("xcb"), {}};
         }
     }
-    const QString waylandProblem = !probe.platforms().contains(QStringLiteral("wayland"))
+    const QString waylandProblem = !probe.hasPlatform(QStringLiteral("wayland"))
         ? kNoWayland
         : cannotStart(QStringLiteral("wayland"), probe, display);
     if (waylandProblem.isEmpty())
@@ -174,15 +173,32 @@ bool SystemDesktop::waylandCompositorAnswers(const QString &display) const
     return answers;
 }
 
+namespace {
+// Where the toolkit looks for its platform plugins.
+QStringList platformFolders()
+{
+    QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &library : QCoreApplication::libraryPaths())
+        folders << library + QStringLiteral("/platforms");
+    return folders;
+}
+} // namespace
+
+// A platform's plugin is most often found under its own name, which saves
+// reading every plugin's names at each start.
+bool SystemDesktop::hasPlatform(const QString &name) const
+{
+    for (const QString &folder : platformFolders())
+        if (QFileInfo::exists(folder + QStringLiteral("/libq") + name + QStringLiteral(".so")))
+            return true;
+    return platforms().contains(name);
+}
+
 QStringList SystemDesktop::platforms() const
 {
     static const QStringList found = [] {
-        // Where the toolkit looks for its platform plugins.
-        QStringList folders = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        for (const QString &library : QCoreApplication::libraryPaths())
-            folders << library + QStringLiteral("/platforms");
         QStringList names;
-        for (const QString &folder : folders)
+        for (const QString &folder : platformFolders())
             for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
                 // The plugin's own names, read without loading it.
                 const QJsonObject data = QPluginLoader(file.absoluteFilePath()).metaData();

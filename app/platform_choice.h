@@ -17,6 +17,8 @@ public:
     virtual bool waylandCompositorAnswers(const QString &display) const = 0;
     // The names of the toolkit's platforms that are installed ("xcb", "wayland", ...).
     virtual QStringList platforms() const = 0;
+    // Whether the platform of this name is installed.
+    virtual bool hasPlatform(const QString &name) const { return platforms().contains(name); }
 };
 
 // The platform to start, or why none can: one line naming the cause and the remedy.
@@ -60,6 +62,7 @@ public:
     bool xServerAnswers(const QString &display) const override;
     bool waylandCompositorAnswers(const QString &display) const override;
     QStringList platforms() const override;
+    bool hasPlatform(const QString &name) const override;
 
 private:
     mutable xcb_connection_t *x_ = nullptr;
