@@ -201,6 +201,15 @@ void fillEllipse(const Raster &raster, const Box &box, Pixel pixel)
     }
 }
 
+// The pixels of the boxes, those where they overlap counted again.
+int64_t areaOf(const std::vector<PixelBox> &boxes)
+{
+    int64_t area = 0;
+    for (const PixelBox &box : boxes)
+        area += int64_t(box.width()) * box.height();
+    return area;
+}
+
 } // namespace
 
 void WrittenBoxes::add(const PixelBox &box)
@@ -311,9 +320,10 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         return;
     const Pixel brushPixel = toPixel(brush_.colour);
     const bool coversAll = box.left <= 0 && box.top <= 0 && box.right >= Width() && box.bottom >= Height();
-    if (coversAll && written_.background() == brushPixel) {
-        // The field every frame begins with: only what was drawn over it
-        // since it was last laid differs from it.
+    // The field every frame begins with: only what was drawn over it since it
+    // was last laid differs from it, unless that was as much as all of it.
+    if (coversAll && written_.background() == brushPixel
+        && areaOf(written_.boxes()) < int64_t(image_.width()) * image_.height()) {
         for (const PixelBox &written : written_.boxes())
             for (int y = written.top; y < written.bottom; ++y)
                 fillPixels(image_.row(y) + written.left, written.width(), brushPixel);
