@@ -20,11 +20,11 @@
 
 namespace {
 constexpr int kPlayMs = 5000;
+constexpr int kStartups = 7;
 
 // Ends the bench with the word why; unwinding on the way ends the Wine
 // prefix's server and the X server, as their owners go.
 [[noreturn]] void fail(const QString &why) { throw std::runtime_error(why.toStdString()); }
-constexpr int kStartups = 7;
 
 struct Figures
 {

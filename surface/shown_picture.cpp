@@ -110,35 +110,24 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
 }
 
 // The frame, the walls and the paddle mostly stand where they stood: their
-// boxes are kept as they are, and the storage of boxes left behind (the ball's
-// last place) takes the new ones.
+// boxes are kept as they are, and only new boxes are copied.
 void ShownPicture::keep(const PixelImage &picture, const std::vector<PixelBox> &boxes, bool keptAreCurrent)
 {
-    std::vector<KeptBox> next(boxes.size());
-    std::vector<bool> placed(boxes.size(), false), taken(kept_.size(), false);
-    if (keptAreCurrent)
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            for (std::size_t k = 0; k < kept_.size(); ++k)
-                if (!taken[k] && kept_[k].box == boxes[i]) {
-                    next[i] = std::move(kept_[k]);
-                    placed[i] = taken[k] = true;
-                    break;
-                }
-    std::size_t spare = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (placed[i])
+    std::vector<KeptBox> next;
+    next.reserve(boxes.size());
+    for (const PixelBox &box : boxes) {
+        const auto same = keptAreCurrent
+            ? std::find_if(kept_.begin(), kept_.end(), [&box](const KeptBox &kept) { return kept.box == box; })
+            : kept_.end();
+        if (same != kept_.end()) { // no two boxes are the same, so none is taken twice
+            next.push_back(std::move(*same));
             continue;
-        while (spare < kept_.size() && taken[spare])
-            ++spare;
-        if (spare < kept_.size()) {
-            next[i].pixels = std::move(kept_[spare].pixels);
-            taken[spare] = true;
         }
-        const PixelBox &box = boxes[i];
-        next[i].box = box;
-        next[i].pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
+        KeptBox &kept = next.emplace_back();
+        kept.box = box;
+        kept.pixels.resize(std::size_t(box.width()) * std::size_t(box.height()));
         for (int y = box.top; y < box.bottom; ++y)
-            std::memcpy(next[i].row(y), picture.row(y) + box.left, std::size_t(box.width()) * sizeof(Pixel));
+            std::memcpy(kept.row(y), picture.row(y) + box.left, std::size_t(box.width()) * sizeof(Pixel));
     }
     kept_ = std::move(next);
 }

@@ -5,11 +5,11 @@
 
 #include <QWidget>
 
-class QBackingStore;
-class QWindow;
-
 #include <functional>
 #include <vector>
+
+class QBackingStore;
+class QWindow;
 
 // Shows the game's play area, a picture in device pixels, one to one at its
 // top-left corner. Until the first picture it paints nothing and the
