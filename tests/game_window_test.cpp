@@ -498,6 +498,32 @@ TEST_F(Window, NewScoresAreAnnouncedAtAPaceOneCanFollow)
     EXPECT_FALSE(frontEnd.wakeAsked);
 }
 
+// A screen reader reads the play area again on "where am I": each score told
+// is first sent as the play area's description, also when nothing else of
+// the description changed since the last one.
+TEST_F(Window, EveryScoreToldIsFirstSentAsThePlayAreasDescription)
+{
+    std::vector<std::string> heard; // what a bridge reads, in order
+    frontEnd.onDescriptionChanged = [&] { heard.push_back("described " + window.describePlayArea()); };
+    window.click(Control::Button2);
+    // The paddle far off the field, so that no hit changes the score.
+    GameState &s = window.game().state();
+    s.RECTX = s.RECTY = 5000;
+    s.RECTX2 = s.RECTY2 = 5060;
+    for (const int score : {5, 9}) {
+        s.S = score;
+        play(2100ms);
+    }
+    ASSERT_EQ(frontEnd.announced, (std::vector<std::string>{"Score: 0", "Score: 5", "Score: 9"}));
+    ASSERT_EQ(frontEnd.descriptionsAtAnnounce.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int changesBefore = frontEnd.descriptionsAtAnnounce[i];
+        ASSERT_GT(changesBefore, 0);
+        EXPECT_EQ(heard[std::size_t(changesBefore - 1)], "described " + frontEnd.announced[i] + ", playing")
+            << "the description last sent before " << frontEnd.announced[i];
+    }
+}
+
 // A bridge that reads the description while the change is being sent has
 // told nobody yet: a new score waiting for its gap is still announced.
 TEST_F(Window, ADescriptionReadForItsChangeDoesNotCountAsTold)

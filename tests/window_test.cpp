@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
@@ -292,6 +293,40 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), control("Button3")); // where the last click left it
     }
 
+    // Screen readers read the play area again on "where am I": each score told
+    // is first sent as its description, where the toolkit sends that text.
+    void everyScoreToldIsFirstSentAsThePlayAreasDescription()
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("this toolkit's description changes carry no text, so the game sends none");
+#else
+        static QStringList heard; // what the accessibility bridge is sent, in order
+        heard.clear();
+        const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *const object = event->accessibleInterface();
+            if (event->type() == QAccessible::DescriptionChanged)
+                heard << QStringLiteral("described ") + object->text(QAccessible::Description);
+            else if (event->type() == QAccessible::ObjectShow && object->role() == QAccessible::Notification)
+                heard << QStringLiteral("told ") + object->text(QAccessible::Name);
+        });
+        const auto restore = qScopeGuard([bridge] { QAccessible::installUpdateHandler(bridge); });
+        QSignalSpy told(form->findChild<ScoreNotice *>(QStringLiteral("ScoreNotice")), &ScoreNotice::told);
+        useTestClock();
+        click("Button2");
+        GameState &s = form->game().state();
+        s.RECTX = s.RECTY = 5000; // far off the field, so that no hit scores
+        s.RECTX2 = s.RECTY2 = 5060;
+        s.S = 5;
+        advance(3);
+        control("Image1")->repaint(); // the 5 shown, to be told once the gap after the 0 has passed
+        advance(2100);
+        QVERIFY(told.wait(3000));
+        QCOMPARE(told.last().first().toString(), QStringLiteral("Score: 5"));
+        QCOMPARE(heard.mid(heard.size() - 2),
+                 QStringList({QStringLiteral("described Score: 5, playing"), QStringLiteral("told Score: 5")}));
+#endif
+    }
+
     // A score just read on the play area is not told again straight after.
     void aScoreReadOnThePlayAreaCountsAsTold()
     {
@@ -548,8 +583,6 @@ private slots:
     }
 
 
-    // The wake that shows a key's tick: once, never before its delay, the
-    // last start replacing any wake still waiting, and none once stopped.
     // The desktop's default font, as the surface draws the score with it:
     // glyphs over a cell as wide as the text's advance and as high as the
     // font's ascent and descent, at the screen's resolution.
@@ -572,32 +605,46 @@ private slots:
         QCOMPARE(font.render("\xc3\xa9", 1).width(), metrics.horizontalAdvance(QString(QChar(0xE9))));
     }
 
+    // The wake that shows a key's tick: once, never before its delay, the
+    // last start replacing any wake still waiting, and none once stopped;
+    // from the timerfd and from the toolkit's timer. The test waits in an
+    // event loop of its own, which takes the wake the moment it comes.
     void aWakeComesOnceAndNeverBeforeItsDelay_data()
     {
+        QTest::addColumn<WakeTimer::Source>("source");
         QTest::addColumn<qint64>("firstUs"); // -1: none
         QTest::addColumn<qint64>("delayUs");
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("under a millisecond") << qint64(-1) << qint64(700) << false;
-        QTest::newRow("between two milliseconds") << qint64(-1) << qint64(1200) << false;
-        QTest::newRow("now") << qint64(-1) << qint64(0) << false;
-        QTest::newRow("already past") << qint64(-1) << qint64(-5000) << false;
-        QTest::newRow("a later start replaces an earlier one") << qint64(40'000) << qint64(1500) << false;
-        QTest::newRow("an earlier start replaces a later one") << qint64(1000) << qint64(30'000) << false;
-        QTest::newRow("stopped") << qint64(-1) << qint64(1000) << true;
+        const std::pair<WakeTimer::Source, const char *> sources[] = {{WakeTimer::Source::Precise, "timerfd"},
+                                                                      {WakeTimer::Source::Toolkit, "toolkit"}};
+        for (const auto &[source, name] : sources) {
+            const auto row = [name = name](const char *what) { return qPrintable(QStringLiteral("%1: %2").arg(name, what)); };
+            QTest::newRow(row("under a millisecond")) << source << qint64(-1) << qint64(700) << false;
+            QTest::newRow(row("between two milliseconds")) << source << qint64(-1) << qint64(1200) << false;
+            QTest::newRow(row("a tick")) << source << qint64(-1) << qint64(3000) << false;
+            QTest::newRow(row("now")) << source << qint64(-1) << qint64(0) << false;
+            QTest::newRow(row("already past")) << source << qint64(-1) << qint64(-5000) << false;
+            QTest::newRow(row("a later start replaces an earlier one")) << source << qint64(40'000) << qint64(1500) << false;
+            QTest::newRow(row("an earlier start replaces a later one")) << source << qint64(1000) << qint64(30'000) << false;
+            QTest::newRow(row("stopped")) << source << qint64(-1) << qint64(1000) << true;
+        }
     }
     void aWakeComesOnceAndNeverBeforeItsDelay()
     {
+        QFETCH(WakeTimer::Source, source);
         QFETCH(qint64, firstUs);
         QFETCH(qint64, delayUs);
         QFETCH(bool, stopped);
-        WakeTimer wake;
+        WakeTimer wake(source);
         QElapsedTimer clock;
+        QEventLoop waiting;
         qint64 wokeAtNs = -1;
         int wakes = 0;
         connect(&wake, &WakeTimer::timeout, this, [&] {
-            ++wakes;
-            wokeAtNs = clock.nsecsElapsed();
+            if (++wakes == 1)
+                wokeAtNs = clock.nsecsElapsed();
             QVERIFY(!wake.isActive());
+            waiting.quit();
         });
         if (firstUs >= 0)
             wake.start(std::chrono::microseconds(firstUs));
@@ -610,7 +657,9 @@ private slots:
             QVERIFY(!wake.isActive());
             QCOMPARE(wake.remaining(), std::chrono::nanoseconds(0));
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(wakes, 1, 500); // far later than asked would be no wake for a tick
+            QTimer::singleShot(500, &waiting, &QEventLoop::quit); // far later than asked would be no wake for a tick
+            waiting.exec();
+            QCOMPARE(wakes, 1);
             QVERIFY2(wokeAtNs >= delayUs * 1000, qPrintable(QStringLiteral("woke at %1 ns").arg(wokeAtNs)));
             QCOMPARE(wake.remaining(), std::chrono::nanoseconds(0));
         }

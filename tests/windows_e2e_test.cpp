@@ -8,15 +8,42 @@
 #include "wine_prefix.h"
 #include "x_session.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <random>
 
 namespace {
+
+// Waits, within a minute, until a shot shows what `shows` looks for.
+bool awaitShown(const std::function<QImage()> &shoot, const std::function<bool(const QImage &)> &shows)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QImage shot = shoot();
+        if (!shot.isNull() && shows(shot))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// A frame of play: pixels in the colours of the ball and the paddle, which
+// neither the blank field nor the window's background has.
+bool showsPlay(const QImage &area)
+{
+    int coloured = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            coloured += area.pixel(x, y) != kBlackPixel && area.pixel(x, y) != kWhitePixel;
+    return coloured >= 100 && area.pixel(area.width() / 2, 1) == kBlackPixel;
+}
 
 // What the probe printed, by its first word: "control 102 ..." under "control".
 QMultiMap<QString, QStringList> probeLines(const QByteArray &output)
@@ -52,6 +79,33 @@ class WindowsEndToEndTest : public QObject
     {
         const auto output = x.run(QStringLiteral("wine"), QStringList{QStringLiteral(PROBE_PATH)} + arguments, 30000);
         return output.value_or(QByteArray());
+    }
+    // Waits, within a minute, for a frame of play on the screen: the paddle
+    // at `paddle` and a ball beside it. It shows once the game has taken the
+    // clicks and keys sent before and run a tick after them.
+    bool awaitPlay(QPoint paddle)
+    {
+        return awaitShown([this] { return x.playArea(); },
+                          [paddle](const QImage &area) { return findPaddle(area) == paddle && ballPixels(area, paddle) >= 20; });
+    }
+    // Waits, within two minutes, until the game has taken in every input sent
+    // before: Wine hands a storm of them to the game at its own pace, long
+    // after xdotool has sent the last. The sign is a press on Stop dragged off
+    // it, which no click makes: Stop then holds the mouse but shows no longer
+    // pushed. Released off the button, the press clicks nothing.
+    bool awaitInputTaken()
+    {
+        const QPoint stop = x.clientOrigin() + kStop, off = stop - QPoint(0, 30);
+        if (!x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(stop.x()), QString::number(stop.y()),
+                                               QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                                               QString::number(off.x()), QString::number(off.y())}))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        bool taken = false;
+        while (!taken && waited.elapsed() < 120000)
+            taken = probeLines(probe()).value(QStringLiteral("capture")) == QStringList{"101", "0"};
+        return x.run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}) && taken;
     }
     void endGame()
     {
@@ -127,7 +181,8 @@ private slots:
     void restartAndPauseShowTheFrameThatTheRulesPredict()
     {
         QVERIFY(x.click(kRestart));
-        QTest::qWait(300);
+        QVERIFY(awaitPlay(QPoint(150, 120)));
+        QTest::qWait(100); // play on for 30 ticks at least
         QVERIFY(x.click(kPause));
         const QImage shot = x.steadyPlayArea();
         QVERIFY(!shot.isNull());
@@ -156,7 +211,7 @@ private slots:
         for (const char *key : {"d", "d", "s", "W", "a", "shift+s", "alt+d", "ctrl+alt+a"})
             QVERIFY(x.key(QString::fromLatin1(key)));
         QVERIFY(x.click(kResume));
-        QTest::qWait(200);
+        QVERIFY(awaitPlay(QPoint(165, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
@@ -164,7 +219,7 @@ private slots:
         QVERIFY(x.click(kStop));
         QVERIFY(x.key(QStringLiteral("w")));
         QVERIFY(x.click(kResume));
-        QTest::qWait(200);
+        QVERIFY(awaitPlay(QPoint(165, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
@@ -176,7 +231,7 @@ private slots:
         QCOMPARE(probeLines(probe()).value(QStringLiteral("focus")), QStringList{"100"});
         QVERIFY(x.key(QStringLiteral("a")));
         QVERIFY(x.click(kResume));
-        QTest::qWait(200);
+        QVERIFY(awaitPlay(QPoint(150, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 135)));
     }
@@ -238,11 +293,16 @@ private slots:
                                                           QStringLiteral("1")}));
             QTest::qWait(100);
         };
+        const auto playArea = [&] { return sharp.screen().copy(QRect(origin + QPoint(32, 48), QSize(720, 600))); };
         clickAt(kRestart);
-        QTest::qWait(300);
+        QVERIFY(awaitShown(playArea, showsPlay));
         clickAt(kPause);
-        QTest::qWait(500);
-        const QImage shot = sharp.screen().copy(QRect(origin + QPoint(32, 48), QSize(720, 600)));
+        QImage shot;
+        QVERIFY(awaitShown(playArea, [&shot](const QImage &area) { // the same twice: paused
+            const bool same = area == shot;
+            shot = area;
+            return same;
+        }));
         const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot, 200000, 2);
         QVERIFY2(shown.has_value(), "the paused picture is no frame of the game at scale 2");
         QVERIFY(sharp.key(QStringLiteral("Escape")));
@@ -257,16 +317,14 @@ private slots:
         // a backlog would still be arriving after the storm.
         const QStringList actions = randomClicksAndKeys(20261217, client, "0.003");
         QVERIFY(x.run(QStringLiteral("xdotool"), actions, 180000).has_value());
-        QTest::qWait(2000);
+        QVERIFY2(awaitInputTaken(), "the game did not take in the storm");
         QCOMPARE(x.game().state(), QProcess::Running);
 
         // A new game still plays normally.
         QVERIFY(x.click(kRestart));
-        QTest::qWait(200);
+        QVERIFY2(awaitPlay(QPoint(150, 120)), "no paddle and ball in the new game");
         QVERIFY(x.click(kPause));
-        const QImage area = x.steadyPlayArea();
-        QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 120)));
-        QVERIFY2(ballPixels(area, QPoint(150, 120)) >= 20, "no ball in the new game");
+        QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
         QVERIFY(x.key(QStringLiteral("Escape")));
         QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
         QCOMPARE(x.game().exitCode(), 0);

@@ -11,10 +11,11 @@
 #include <unistd.h>
 #endif
 
-WakeTimer::WakeTimer(QObject *parent) : QObject(parent)
+WakeTimer::WakeTimer(Source source, QObject *parent) : QObject(parent)
 {
 #ifdef Q_OS_LINUX
-    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (source == Source::Precise)
+        timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ >= 0) {
         notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -25,6 +26,7 @@ WakeTimer::WakeTimer(QObject *parent) : QObject(parent)
         return;
     }
 #endif
+    Q_UNUSED(source);
     fallback_ = new QTimer(this);
     fallback_->setSingleShot(true);
     fallback_->setTimerType(Qt::PreciseTimer);

@@ -17,7 +17,12 @@ class WakeTimer : public QObject
     Q_OBJECT
 
 public:
-    explicit WakeTimer(QObject *parent = nullptr);
+    // Where the wake comes from: the timerfd where the system has one, or the
+    // toolkit's own timer.
+    enum class Source { Precise, Toolkit };
+    Q_ENUM(Source)
+
+    explicit WakeTimer(Source source = Source::Precise, QObject *parent = nullptr);
     ~WakeTimer() override;
 
     // Wakes `delay` from now, at once when that is not in the future; a wake

@@ -22,6 +22,7 @@ public:
     int pictures = 0;                    // showPicture calls
     std::vector<std::string> announced;  // announce calls
     int descriptionChanges = 0;
+    std::vector<int> descriptionsAtAnnounce; // descriptionChanges at each announce call
     std::optional<int> endedWith;
     // Runs on each description change, as a screen reader's bridge that
     // reads the new description at once.
@@ -44,7 +45,11 @@ public:
             for (int y = box.top; y < box.bottom; ++y)
                 std::copy(picture.row(y) + box.left, picture.row(y) + box.right, screen.row(y) + box.left);
     }
-    void announce(const std::string &message) override { announced.push_back(message); }
+    void announce(const std::string &message) override
+    {
+        announced.push_back(message);
+        descriptionsAtAnnounce.push_back(descriptionChanges);
+    }
     void descriptionChanged() override
     {
         ++descriptionChanges;

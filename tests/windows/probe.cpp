@@ -4,6 +4,7 @@
 //   client <left> <top> <width> <height>      (on the screen)
 //   control <id> <class> <left> <top> <width> <height> <tabstop> <visible> "<text>" "<accessible name>"
 //   focus <id>
+//   capture <id> <pushed>                     (a control holding the mouse, and whether it shows pushed)
 //   description "<the play area's accessible description>"
 // With the argument "close" it closes the window instead, as its close box
 // does. Exits 1 when no window of the game is found within five seconds.
@@ -89,6 +90,9 @@ int main(int argc, char **argv)
     thread.cbSize = sizeof thread;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread) && thread.hwndFocus)
         std::printf("focus %d\n", GetDlgCtrlID(thread.hwndFocus));
+    if (thread.hwndCapture && thread.hwndCapture != form)
+        std::printf("capture %d %d\n", GetDlgCtrlID(thread.hwndCapture),
+                    (SendMessageW(thread.hwndCapture, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0);
     if (HWND playArea = GetDlgItem(form, 100))
         std::printf("description \"%s\"\n", accessible(playArea, true).c_str());
     std::fflush(stdout);

@@ -1,0 +1,66 @@
+// The Windows build's wake, taken where the message loop takes it: the
+// waitable timer's signal. It comes once, never before its delay, a later
+// start replacing a wake still waiting, and none once stopped.
+#include "wake_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct WakeCase
+{
+    const char *name;
+    FrontEnd::Time first; // a start replaced by the second; negative: none
+    FrontEnd::Time delay;
+};
+
+class WindowsWake : public ::testing::TestWithParam<WakeCase>
+{
+};
+
+TEST_P(WindowsWake, ComesOnceAndNeverBeforeItsDelay)
+{
+    const WakeCase &wake = GetParam();
+    WakeTimer timer;
+    ASSERT_TRUE(timer.valid());
+    if (wake.first >= 0ns)
+        timer.start(wake.first);
+    const FrontEnd::Time started = WakeTimer::now();
+    timer.start(wake.delay);
+    ASSERT_EQ(WaitForSingleObject(timer.handle(), 500), WAIT_OBJECT_0) // far later would be no wake for a tick
+        << wake.name;
+    const FrontEnd::Time wokeAfter = WakeTimer::now() - started;
+    EXPECT_GE(wokeAfter, wake.delay) << wake.name << ": woke after " << wokeAfter.count() << " ns";
+    EXPECT_EQ(WaitForSingleObject(timer.handle(), 60), WAIT_TIMEOUT) << wake.name << ": a second wake";
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, WindowsWake,
+                         ::testing::Values(WakeCase{"under a millisecond", -1ns, 700us},
+                                           WakeCase{"between two milliseconds", -1ns, 1200us},
+                                           WakeCase{"a tick", -1ns, 3ms}, WakeCase{"now", -1ns, 0ns},
+                                           WakeCase{"already past", -1ns, -5ms},
+                                           WakeCase{"a later start replaces an earlier one", 40ms, 1500us},
+                                           WakeCase{"an earlier start replaces a later one", 1ms, 30ms}));
+
+TEST(WindowsWakeStopped, ComesNever)
+{
+    WakeTimer timer;
+    timer.start(1ms);
+    timer.stop();
+    EXPECT_EQ(WaitForSingleObject(timer.handle(), 60), WAIT_TIMEOUT);
+}
+
+TEST(WindowsClock, RunsOnToTheNanosecond)
+{
+    const FrontEnd::Time before = WakeTimer::now();
+    Sleep(20);
+    const FrontEnd::Time after = WakeTimer::now();
+    EXPECT_GE(after - before, 19ms);
+    EXPECT_LT(after - before, 2s);
+}
+
+} // namespace
