@@ -1,6 +1,7 @@
 #include "picture_control.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
@@ -53,20 +54,37 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     const QPointF exactDeviceOffset = QPointF(offset) * scale;
     const QPoint deviceOffset = exactDeviceOffset.toPoint(); // rows are copied whole pixels apart
     if (!store || !native || !native->isExposed() || store->size() != top->size()
-        || QPointF(deviceOffset) != exactDeviceOffset || !(changes - visibleRegion()).isEmpty())
+        || QPointF(deviceOffset) != exactDeviceOffset || !(changes - visibleRegion()).isEmpty()) {
+        forgetBuffers(); // the repaint draws into one buffer alone
         return false;
-    const QRegion inWindow = changes.translated(offset);
-    store->beginPaint(inWindow);
-    QPaintDevice *const device = store->paintDevice();
-    QImage *const image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    // The picture's pixels are opaque, so they read the same in any of these.
-    const bool copies = image && image->devicePixelRatio() == scale
-        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32
-            || image->format() == QImage::Format_ARGB32_Premultiplied);
-    if (copies) {
+    }
+    ++frame_;
+    recentChanges_.push_back(changes);
+    if (recentChanges_.size() > kFramesKept)
+        recentChanges_.pop_front();
+    // The buffer is known once painting begins: where it lacks more than this
+    // frame's changes, painting begins again over all it lacks, in the same
+    // buffer, which the store keeps until it is sent.
+    QRegion written = changes;
+    store->beginPaint(written.translated(offset));
+    QImage *image = copyableStore(*store);
+    if (image && image->size() != storeSize_) {
+        forgetBuffers();
+        storeSize_ = image->size();
+    }
+    if (image && !(missedBy(image->constBits()) - written).isEmpty()) {
+        const uchar *const bits = image->constBits();
+        written += missedBy(bits);
+        store->endPaint();
+        store->beginPaint(written.translated(offset));
+        image = copyableStore(*store);
+        if (image && image->constBits() != bits)
+            image = nullptr; // another buffer after all: the repaint shows the frame
+    }
+    if (image) {
         uchar *const bits = image->bits();
         const QRect pictureRect(0, 0, picture_->width(), picture_->height());
-        for (const QRect &box : changes) {
+        for (const QRect &box : written) {
             const QRect from = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale)
                                    .toAlignedRect()
                 & pictureRect;
@@ -76,20 +94,68 @@ bool PictureControl::showAtOnce(const QRegion &changes)
                             picture_->row(y - deviceOffset.y()) + (to.left() - deviceOffset.x()),
                             std::size_t(to.width()) * sizeof(Pixel));
         }
+        gave(image->constBits());
     }
     store->endPaint();
-    if (copies)
-        flushInBands(*store, inWindow, native);
-    return copies;
+    if (!image) {
+        forgetBuffers();
+        return false;
+    }
+    flushInBands(*store, written.translated(offset), native);
+    return true;
+}
+
+QImage *PictureControl::copyableStore(QBackingStore &store) const
+{
+    QPaintDevice *const device = store.paintDevice();
+    QImage *const image = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    // The picture's pixels are opaque, so they read the same in any of these.
+    const bool copies = image && image->devicePixelRatio() == picture_->scale()
+        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32
+            || image->format() == QImage::Format_ARGB32_Premultiplied);
+    return copies ? image : nullptr;
+}
+
+QRegion PictureControl::missedBy(const uchar *bits) const
+{
+    const auto buffer = std::find_if(buffers_.begin(), buffers_.end(), [bits](const Buffer &b) { return b.bits == bits; });
+    if (buffer == buffers_.end() || frame_ - buffer->frame > recentChanges_.size())
+        return QRegion(rect());
+    const std::uint64_t behind = frame_ - buffer->frame;
+    QRegion missed;
+    for (std::size_t i = recentChanges_.size() - behind; i < recentChanges_.size(); ++i)
+        missed += recentChanges_[i];
+    return missed;
+}
+
+void PictureControl::gave(const uchar *bits)
+{
+    std::erase_if(buffers_, [bits](const Buffer &b) { return b.bits == bits; });
+    if (buffers_.size() == kFramesKept)
+        buffers_.erase(buffers_.begin());
+    buffers_.push_back({bits, frame_});
+}
+
+void PictureControl::forgetBuffers()
+{
+    buffers_.clear();
+    recentChanges_.clear();
 }
 
 // Without shared memory the toolkit copies each flushed rectangle into a
 // buffer of its own on the way to the X server: a whole play area at once
 // costs a third of a megabyte, at the first frame and at Stop and Re/Start.
 // A large box goes in bands of a few rows, which cost a few kilobytes; the
-// small boxes of a frame in play go as they are, in one flush.
+// small boxes of a frame in play go as they are, in one flush. Elsewhere the
+// frame goes in one flush: a Wayland buffer is sent once, and the store
+// drops the damage of a second flush before the compositor gives it back.
 void PictureControl::flushInBands(QBackingStore &store, const QRegion &region, QWindow *native)
 {
+    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!onX11) {
+        store.flush(region, native);
+        return;
+    }
     constexpr int kBandRows = 16;
     constexpr qint64 kLargeBox = 128 * 128;
     QRegion small;
@@ -107,6 +173,7 @@ void PictureControl::flushInBands(QBackingStore &store, const QRegion &region, Q
 
 void PictureControl::paintEvent(QPaintEvent *event)
 {
+    forgetBuffers(); // this paint reaches one buffer alone
     if (beforePaint_) {
         painting_ = true;
         beforePaint_();
