@@ -147,8 +147,8 @@ void PictureControl::forgetBuffers()
 // costs a third of a megabyte, at the first frame and at Stop and Re/Start.
 // A large box goes in bands of a few rows, which cost a few kilobytes; the
 // small boxes of a frame in play go as they are, in one flush. Elsewhere the
-// frame goes in one flush: a Wayland buffer is sent once, and the store
-// drops the damage of a second flush before the compositor gives it back.
+// whole frame goes in one flush: on Wayland each flush commits the buffer
+// to the compositor, which is to get one buffer a frame.
 void PictureControl::flushInBands(QBackingStore &store, const QRegion &region, QWindow *native)
 {
     static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");

@@ -3,7 +3,10 @@
 // other builds, which hand it a screenshot as a binary PPM file (P6) of the
 // play area at SCALE device pixels to the logical one.
 //
-//   frame_match PICTURE.ppm [SCALE]  prints "tick N PX PY", or exits 1
+//   frame_match PICTURE.ppm [SCALE [every]]  prints "tick N PX PY", or exits 1
+//
+// With "every", the score's glyphs are compared too: for a picture that this
+// build drew, matched on the same platform, whose fonts render alike.
 #include "frame_replay.h"
 #include "headless.h"
 
@@ -11,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -22,7 +26,9 @@ int main(int argc, char **argv)
     QImage shot;
     if (!shot.load(QString::fromLocal8Bit(argv[1]), "PPM"))
         return 2;
-    const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot.convertToFormat(QImage::Format_RGB32), 200000, scale);
+    const Compared compared = argc > 3 && std::string(argv[3]) == "every" ? Compared::EveryPixel : Compared::AllButTheScore;
+    const std::optional<ReplayedFrame> shown =
+        findFrameFromLaunch(shot.convertToFormat(QImage::Format_RGB32), 200000, scale, compared);
     if (!shown)
         return 1;
     std::printf("tick %d %d %d\n", shown->tick, shown->before.PX, shown->before.PY);

@@ -18,11 +18,16 @@ struct ReplayedFrame
     GameState before; // the state that tick started from, as it drew it
 };
 
+// Which pixels of a frame are compared: all of them, where the picture comes
+// from this build's own text rendering, or all but the score's cell, where
+// another platform renders text in another font.
+enum class Compared { AllButTheScore, EveryPixel };
+
 // The frame of the first game after launch that shows as `shot` (the 360 x 300
 // play area, in device pixels at `scale` to the logical one), searching up to
-// maxTicks. The score's cell is left out of the comparison: another process,
-// or another platform, may render text in another font.
-inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000, int scale = 1)
+// maxTicks.
+inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000, int scale = 1,
+                                                        Compared compared = Compared::AllButTheScore)
 {
     RandomSource random;
     Game game(random);
@@ -38,7 +43,9 @@ inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int 
             || frame.pixel(paddle.x(), paddle.y()) != shot.pixel(paddle))
             continue; // the paddle's colour is new on every tick
         const QRect scoreCell(before.RECTX + 27, before.RECTY + 25, 80, 30);
-        const QRect scoreCellDevice(scoreCell.topLeft() * scale, scoreCell.size() * scale);
+        const QRect scoreCellDevice = compared == Compared::EveryPixel
+            ? QRect()
+            : QRect(scoreCell.topLeft() * scale, scoreCell.size() * scale);
         bool same = true;
         for (int y = 0; y < frame.height() && same; ++y)
             for (int x = 0; x < frame.width() && same; ++x)

@@ -1,0 +1,286 @@
+// The real paddleball on Wayland alone: a real compositor, weston, shows it,
+// and the game sees no X server. Weston runs as a window of an Xvfb of this
+// test's own, which gives it a keyboard (headless weston has none): keys
+// typed there through xdotool reach the game through weston, and what weston
+// shows is read back from screenshots of that X server. Each paused frame
+// must be the rules' frame for that tick in every pixel of the play area,
+// whatever buffers the compositor handed back to the game meanwhile.
+#include "headless.h"
+#include "play_area.h"
+#include "x_session.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Waits, within a minute, until a shot shows what `shows` looks for.
+bool awaitShown(const std::function<QImage()> &shoot, const std::function<bool(const QImage &)> &shows)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QImage shot = shoot();
+        if (!shot.isNull() && shows(shot))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// Waits, within a minute, until two shots in a row are the same, and
+// returns the last: a paused game, a window drawn and left alone.
+QImage awaitSteady(const std::function<QImage()> &shoot)
+{
+    QImage last;
+    return awaitShown(shoot, [&last](const QImage &shot) {
+               const bool same = shot == last;
+               last = shot;
+               return same;
+           })
+        ? last
+        : QImage();
+}
+
+int pixelsChanged(const QImage &a, const QImage &b)
+{
+    int changed = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+// Where the play area stands on the screen, once the game has drawn on it:
+// the top-left pixel of a run of black exactly as wide as the play area, the
+// top edge of the field's frame, whose left edge runs down the play area's
+// height. Nothing else on weston's desktop draws that; a ball crossing the
+// frame hides it until it moves on.
+std::optional<QPoint> findPlayArea(const QImage &screen, int scale)
+{
+    const int width = 360 * scale, height = 300 * scale;
+    for (int y = 0; y + height <= screen.height(); ++y)
+        for (int x = 0; x + width <= screen.width(); ++x) {
+            if (screen.pixel(x, y) != kBlackPixel || (x > 0 && screen.pixel(x - 1, y) == kBlackPixel))
+                continue;
+            int run = 0;
+            while (x + run < screen.width() && screen.pixel(x + run, y) == kBlackPixel)
+                ++run;
+            bool leftEdge = run == width;
+            for (int down = 0; down < height && leftEdge; ++down)
+                leftEdge = screen.pixel(x, y + down) == kBlackPixel;
+            if (leftEdge)
+                return QPoint(x, y);
+            x += run;
+        }
+    return std::nullopt;
+}
+
+// A frame of play: pixels in the ball's and the paddle's colours, which the
+// blank field lacks.
+bool showsPlay(const QImage &area)
+{
+    int coloured = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            coloured += area.pixel(x, y) != kBlackPixel && area.pixel(x, y) != kWhitePixel;
+    return coloured >= 100;
+}
+
+} // namespace
+
+class WaylandEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    // The compositor and the game on it, at one output scale.
+    struct Desktop
+    {
+        XSession x;
+        QProcess weston;
+        QProcess game;
+        QString socket;
+
+        ~Desktop()
+        {
+            for (QProcess *process : {&game, &weston})
+                if (process->state() != QProcess::NotRunning) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+        }
+    };
+
+    // Starts weston, at `scale` device pixels to the logical one, filling the
+    // X server's screen, and waits for its socket.
+    static bool startWeston(Desktop &desktop, int scale, QString *error)
+    {
+        desktop.x.setScale(scale);
+        if (!desktop.x.start(error))
+            return false;
+        QProcessEnvironment env = desktop.x.environment();
+        env.remove(QStringLiteral("QT_SCALE_FACTOR")); // the compositor scales here, not the toolkit
+        desktop.socket = QStringLiteral("paddleball-test-%1").arg(QCoreApplication::applicationPid());
+        desktop.weston.setProcessEnvironment(env);
+        desktop.weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desktop.weston.setStandardOutputFile(QProcess::nullDevice());
+        desktop.weston.start(QStringLiteral("weston"),
+                             {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+                              QStringLiteral("--width=1024"), QStringLiteral("--height=768"),
+                              QStringLiteral("--scale=%1").arg(scale),
+                              QStringLiteral("--shell=desktop-shell.so"), QStringLiteral("--idle-time=0"),
+                              QStringLiteral("--socket=") + desktop.socket});
+        if (!desktop.weston.waitForStarted(5000)) {
+            *error = QStringLiteral("weston did not start: ") + desktop.weston.errorString();
+            return false;
+        }
+        const QString socketPath = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + desktop.socket;
+        for (int i = 0; i < 200 && !QFileInfo::exists(socketPath); ++i)
+            if (desktop.weston.waitForFinished(50)) {
+                *error = QStringLiteral("weston ended at start");
+                return false;
+            }
+        if (!QFileInfo::exists(socketPath)) {
+            *error = QStringLiteral("weston made no socket");
+            return false;
+        }
+        // The pointer out of the way, over weston's panel; the keys go to
+        // weston's window, which lies under it.
+        return desktop.x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"),
+                                                         QStringLiteral("0")})
+            .has_value();
+    }
+
+    // The environment of a program with Wayland as its only desktop.
+    static QProcessEnvironment waylandOnly(const Desktop &desktop)
+    {
+        QProcessEnvironment env = desktop.x.environment();
+        for (const char *name : {"DISPLAY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop.socket);
+        return env;
+    }
+
+    static bool startGame(Desktop &desktop)
+    {
+        desktop.game.setProcessEnvironment(waylandOnly(desktop));
+        desktop.game.setProcessChannelMode(QProcess::ForwardedChannels);
+        desktop.game.start(QStringLiteral(PADDLEBALL_PATH));
+        return desktop.game.waitForStarted(5000);
+    }
+
+    // Whether the picture is a frame of the first game after launch, in
+    // every pixel: told by frame_match on the same platform as the game, so
+    // that the score's glyphs render alike.
+    static bool isFrameFromLaunch(const Desktop &desktop, const QImage &picture, int scale)
+    {
+        QTemporaryDir dir;
+        const QString ppm = dir.filePath(QStringLiteral("frame.ppm"));
+        if (!picture.save(ppm, "PPM"))
+            return false;
+        QProcessEnvironment env = waylandOnly(desktop);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        QProcess match;
+        match.setProcessEnvironment(env);
+        match.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        match.start(QStringLiteral(FRAME_MATCH_PATH), {ppm, QString::number(scale), QStringLiteral("every")});
+        return match.waitForFinished(120000) && match.exitStatus() == QProcess::NormalExit && match.exitCode() == 0
+            && match.readAllStandardOutput().startsWith("tick ");
+    }
+
+    // Plays the first game after launch and pauses it `pauses` times, each
+    // time a while after play has resumed; each paused frame must be a frame
+    // of that game in every pixel. The keys: Re/Start has the focus at
+    // start; Tab and Shift+Tab go between Pause and Resume.
+    static void playAndPause(Desktop &desktop, int scale, int pauses)
+    {
+        const auto screen = [&] { return desktop.x.screen(); };
+        const QImage empty = awaitSteady(screen); // weston's desktop, drawn
+        QVERIFY(!empty.isNull());
+        QVERIFY(startGame(desktop));
+        // The window is up, and has the keys, once weston shows it drawn.
+        QImage shown;
+        QVERIFY2(awaitShown(screen,
+                            [&](const QImage &shot) {
+                                const bool drawn = shot == shown && pixelsChanged(shot, empty) > 150'000 * scale * scale;
+                                shown = shot;
+                                return drawn;
+                            }),
+                 "the game's window did not show");
+        const auto key = [&](const char *name) {
+            QVERIFY(desktop.x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)}));
+        };
+        key("space"); // Re/Start, which has the focus
+        std::optional<QPoint> field;
+        QImage last;
+        const bool started = awaitShown(screen, [&](const QImage &shot) {
+            last = shot;
+            return (field = findPlayArea(shot, scale)).has_value();
+        });
+        if (!started)
+            last.save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-start.png").arg(scale)));
+        QVERIFY2(started, "no play area after Space: the screen is saved in the temporary folder");
+        const auto playArea = [&] { return desktop.x.screen().copy(QRect(*field, kPlaySize * scale)); };
+        key("Tab"); // to Pause
+        QImage paused = playArea();
+        for (int pause = 0; pause < pauses; ++pause) {
+            QVERIFY(awaitShown(playArea, [&paused](const QImage &area) { return showsPlay(area) && area != paused; }));
+            QTest::qWait(50 + 150 * pause); // pauses at different moments of play
+            key("space");
+            paused = awaitSteady(playArea);
+            QVERIFY(!paused.isNull());
+            const bool frame = isFrameFromLaunch(desktop, paused, scale);
+            if (!frame)
+                paused.save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-%2.png").arg(scale).arg(pause)));
+            QVERIFY2(frame, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, "
+                                                                  "saved in the temporary folder")
+                                                       .arg(pause + 1)
+                                                       .arg(scale)));
+            key("Tab"); // to Resume
+            key("space");
+            key("shift+Tab"); // back to Pause
+        }
+        key("Escape");
+        QVERIFY(desktop.game.waitForFinished(10000));
+        QCOMPARE(desktop.game.exitCode(), 0);
+    }
+
+private slots:
+    void everyPausedFrameIsTheRulesFrameInEveryPixel_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("output scale 1") << 1;
+        QTest::newRow("output scale 2") << 2;
+    }
+    void everyPausedFrameIsTheRulesFrameInEveryPixel()
+    {
+        QFETCH(int, scale);
+        Desktop desktop;
+        QString error;
+        QVERIFY2(startWeston(desktop, scale, &error), qPrintable(error));
+        for (int game = 0; game < 2; ++game) {
+            playAndPause(desktop, scale, 4);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    prepareHeadlessQt(); // this process only replays frames; the game has the compositor
+    QGuiApplication app(argc, argv);
+    WaylandEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "wayland_e2e_test.moc"
