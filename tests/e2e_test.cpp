@@ -3,16 +3,19 @@
 // and its own game, and ends both.
 #include "headless.h"
 #include "frame_replay.h"
+#include "platform_frame_match.h"
 #include "play_area.h"
 #include "x_session.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -59,19 +62,29 @@ private slots:
             }
     }
 
+    // Each paused frame, at several moments of play, is the rules' frame for
+    // its tick in every pixel, the score's too.
     void restartAndPauseShowTheFrameThatTheRulesPredict()
     {
         QVERIFY(x->click(kRestart));
-        QTest::qWait(300);
-        QVERIFY(x->click(kPause));
-        const QImage shot = x->steadyPlayArea();
-        QVERIFY(!shot.isNull());
-
-        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
-        QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
-        // The ball's innermost ring and the paddle share the frame's colour.
-        QCOMPARE(shot.pixel(shown->before.PX + 20, shown->before.PY + 20), shot.pixel(151, 121));
-        QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
+        QImage paused = x->playArea();
+        for (int pause = 0; pause < 4; ++pause) {
+            QVERIFY(awaitShown([this] { return x->playArea(); },
+                               [&paused](const QImage &area) { return area != paused && findPaddle(area); }));
+            QTest::qWait(50 + 150 * pause); // pauses at different moments of play
+            QVERIFY(x->click(kPause));
+            paused = x->steadyPlayArea();
+            QVERIFY(!paused.isNull());
+            const std::optional<ReplayedFrame> shown = findFrameFromLaunch(paused);
+            QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
+            QProcessEnvironment env = x->environment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            QVERIFY2(isFrameFromLaunchInEveryPixel(env, paused), "the score's pixels differ");
+            // The ball's innermost ring and the paddle share the frame's colour.
+            QCOMPARE(paused.pixel(shown->before.PX + 20, shown->before.PY + 20), paused.pixel(151, 121));
+            QCOMPARE(findPaddle(paused), std::optional<QPoint>(QPoint(150, 120)));
+            QVERIFY(x->click(kResume));
+        }
     }
 
     void arrowsMoveThePaddleOncePlayResumes()
@@ -147,16 +160,18 @@ private slots:
     {
         const QStringList actions = randomClicksAndKeys(20261216, kClient);
         QVERIFY(x->run(QStringLiteral("xdotool"), actions, 120000).has_value());
-        QTest::qWait(300);
         QCOMPARE(x->game().state(), QProcess::Running);
 
-        // A new game still plays normally.
+        // A new game still plays normally: it shows before Pause is clicked.
         QVERIFY(x->click(kRestart));
-        QTest::qWait(200);
+        QVERIFY2(awaitShown([this] { return x->playArea(); },
+                            [](const QImage &area) {
+                                return findPaddle(area) == QPoint(150, 120) && ballPixels(area, QPoint(150, 120)) >= 20;
+                            }),
+                 "no paddle and ball in the new game");
         QVERIFY(x->click(kPause));
         const QImage area = x->steadyPlayArea();
         QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 120)));
-        QVERIFY2(ballPixels(area, QPoint(150, 120)) >= 20, "no ball in the new game");
         QCOMPARE(area.pixel(1, 1), kBlackPixel);
         QCOMPARE(area.pixel(4, 150), kWhitePixel);
 

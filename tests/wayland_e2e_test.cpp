@@ -6,6 +6,7 @@
 // must be the rules' frame for that tick in every pixel of the play area,
 // whatever buffers the compositor handed back to the game meanwhile.
 #include "headless.h"
+#include "platform_frame_match.h"
 #include "play_area.h"
 #include "x_session.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -23,19 +23,6 @@
 
 namespace {
 
-// Waits, within a minute, until a shot shows what `shows` looks for.
-bool awaitShown(const std::function<QImage()> &shoot, const std::function<bool(const QImage &)> &shows)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 60000) {
-        const QImage shot = shoot();
-        if (!shot.isNull() && shows(shot))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 // Waits, within a minute, until two shots in a row are the same, and
 // returns the last: a paused game, a window drawn and left alone.
@@ -178,25 +165,6 @@ class WaylandEndToEndTest : public QObject
         return desktop.game.waitForStarted(5000);
     }
 
-    // Whether the picture is a frame of the first game after launch, in
-    // every pixel: told by frame_match on the same platform as the game, so
-    // that the score's glyphs render alike.
-    static bool isFrameFromLaunch(const Desktop &desktop, const QImage &picture, int scale)
-    {
-        QTemporaryDir dir;
-        const QString ppm = dir.filePath(QStringLiteral("frame.ppm"));
-        if (!picture.save(ppm, "PPM"))
-            return false;
-        QProcessEnvironment env = waylandOnly(desktop);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        QProcess match;
-        match.setProcessEnvironment(env);
-        match.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        match.start(QStringLiteral(FRAME_MATCH_PATH), {ppm, QString::number(scale), QStringLiteral("every")});
-        return match.waitForFinished(120000) && match.exitStatus() == QProcess::NormalExit && match.exitCode() == 0
-            && match.readAllStandardOutput().startsWith("tick ");
-    }
-
     // Plays the first game after launch and pauses it `pauses` times, each
     // time a while after play has resumed; each paused frame must be a frame
     // of that game in every pixel. The keys: Re/Start has the focus at
@@ -238,7 +206,9 @@ class WaylandEndToEndTest : public QObject
             key("space");
             paused = awaitSteady(playArea);
             QVERIFY(!paused.isNull());
-            const bool frame = isFrameFromLaunch(desktop, paused, scale);
+            QProcessEnvironment env = waylandOnly(desktop);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            const bool frame = isFrameFromLaunchInEveryPixel(env, paused, scale);
             if (!frame)
                 paused.save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-%2.png").arg(scale).arg(pause)));
             QVERIFY2(frame, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, "

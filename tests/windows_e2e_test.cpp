@@ -20,19 +20,6 @@
 
 namespace {
 
-// Waits, within a minute, until a shot shows what `shows` looks for.
-bool awaitShown(const std::function<QImage()> &shoot, const std::function<bool(const QImage &)> &shows)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 60000) {
-        const QImage shot = shoot();
-        if (!shot.isNull() && shows(shot))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
 
 // A frame of play: pixels in the colours of the ball and the paddle, which
 // neither the blank field nor the window's background has.

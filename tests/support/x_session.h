@@ -3,6 +3,7 @@
 // An X server of a test's own, Xvfb on a display it picks itself, with one
 // program of the game's kind on it, and the helpers that drive and read it:
 // xdotool for clicks and keys, xwd and ImageMagick for screenshots.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -17,6 +18,21 @@
 constexpr QPoint kClient(342, 162);
 constexpr QPoint kPlayArea = kClient + QPoint(16, 24);
 constexpr QSize kPlaySize(360, 300);
+
+// Waits, within a minute, until a shot shows what `shows` looks for: the
+// sign that the program has taken the input sent before and drawn it.
+inline bool awaitShown(const std::function<QImage()> &shoot, const std::function<bool(const QImage &)> &shows)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const QImage shot = shoot();
+        if (!shot.isNull() && shows(shot))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
 
 class XSession
 {
