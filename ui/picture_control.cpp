@@ -62,24 +62,27 @@ bool PictureControl::showAtOnce(const QRegion &changes)
     recentChanges_.push_back(changes);
     if (recentChanges_.size() > kFramesKept)
         recentChanges_.pop_front();
-    // The buffer is known once painting begins: where it lacks more than this
-    // frame's changes, painting begins again over all it lacks, in the same
-    // buffer, which the store keeps until it is sent.
+    // The buffer is known once painting begins: where it lacks more than
+    // this frame's changes, painting begins again over all it lacks. The
+    // store keeps handing out that buffer until it is sent; should it hand
+    // out another, that one is brought up to date in turn, at worst with the
+    // whole picture, which no buffer lacks more than.
     QRegion written = changes;
-    store->beginPaint(written.translated(offset));
-    QImage *image = copyableStore(*store);
-    if (image && image->size() != storeSize_) {
-        forgetBuffers();
-        storeSize_ = image->size();
-    }
-    if (image && !(missedBy(image->constBits()) - written).isEmpty()) {
-        const uchar *const bits = image->constBits();
-        written += missedBy(bits);
-        store->endPaint();
+    QImage *image = nullptr;
+    for (;;) {
         store->beginPaint(written.translated(offset));
         image = copyableStore(*store);
-        if (image && image->constBits() != bits)
-            image = nullptr; // another buffer after all: the repaint shows the frame
+        if (!image)
+            break;
+        if (image->size() != storeSize_) {
+            forgetBuffers();
+            storeSize_ = image->size();
+        }
+        const QRegion missed = missedBy(image->constBits()) - written;
+        if (missed.isEmpty())
+            break;
+        store->endPaint();
+        written += missed;
     }
     if (image) {
         uchar *const bits = image->bits();
