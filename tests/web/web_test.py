@@ -67,6 +67,16 @@ class Page(unittest.TestCase):
             last = now
         self.fail("the play area never stood still")
 
+    def await_play(self, paddle=(150, 120)):
+        """Waits for a frame of play on the canvas, the paddle at its place:
+        the page has taken the input before and drawn a tick after it."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if self.find_paddle(self.play_area()) == paddle:
+                return
+            time.sleep(0.02)
+        self.fail(f"no frame of play with the paddle at {paddle}")
+
     def frame_tick(self, area, scale=1):
         return browser.frame_tick(ARGS.frame_match, area, scale)
 
@@ -112,7 +122,8 @@ class Page(unittest.TestCase):
 
     def test_restart_and_pause_show_the_frame_that_the_native_rules_draw(self):
         self.click("Button2")
-        time.sleep(0.3)
+        self.await_play()
+        time.sleep(0.1)  # play on for 30 ticks at least
         self.click("Button3")
         area = self.steady_play_area()
         self.assertIsNotNone(self.frame_tick(area), "the paused picture is no frame of the game")
@@ -138,13 +149,13 @@ class Page(unittest.TestCase):
         self.click("Button3")  # the focus on Pause
         self.keys("d", "d", "s", "W", "a", "S")
         self.click("Button4")
-        time.sleep(0.2)
+        self.await_play((165, 135))
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (165, 135))
         self.click("Button1")  # on Stop the keys do nothing
         self.keys("w")
         self.click("Button4")
-        time.sleep(0.2)
+        self.await_play((165, 135))
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (165, 135))
         DRIVER.execute_script("document.getElementById('Image1').focus()")  # as Tab would
@@ -153,7 +164,7 @@ class Page(unittest.TestCase):
         DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "\u0446", "code": "KeyW", "text": "\u0446"})
         DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "\u0446", "code": "KeyW"})
         self.click("Button4")
-        time.sleep(0.2)
+        self.await_play((150, 120))
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
 
@@ -243,7 +254,7 @@ class Page(unittest.TestCase):
                 clicks += 1
         self.assertTrue(DRIVER.execute_script("return Paddleball.ready"))
         self.click("Button2")
-        time.sleep(0.2)
+        self.await_play()
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
 
