@@ -165,28 +165,36 @@ private slots:
                 QCOMPARE(area.pixel(x0, y), background);
     }
 
+    // Each paused frame, at several moments of play, is pixel for pixel the
+    // Linux build's frame, but for the score's glyphs, which Windows' font draws.
     void restartAndPauseShowTheFrameThatTheRulesPredict()
     {
         QVERIFY(x.click(kRestart));
-        QVERIFY(awaitPlay(QPoint(150, 120)));
-        QTest::qWait(100); // play on for 30 ticks at least
-        QVERIFY(x.click(kPause));
-        const QImage shot = x.steadyPlayArea();
-        QVERIFY(!shot.isNull());
-        // Pixel for pixel the Linux build's frame, but for the score's glyphs.
-        const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
-        QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
-        QVERIFY(shown->tick > 10);
-        QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
-        // The score as a screen reader reads it, from the live region's text:
-        // a new game's 0, told at once.
-        const auto lines = probeLines(probe());
-        QStringList notice;
-        for (const QStringList &control : lines.values(QStringLiteral("control")))
-            if (control.value(0) == QLatin1String("113"))
-                notice = control;
-        QCOMPARE(notice.value(1), QStringLiteral("Static"));
-        QCOMPARE(notice.value(8), QStringLiteral("Score: 0"));
+        int lastTick = 0;
+        for (int pause = 0; pause < 4; ++pause) {
+            QVERIFY(awaitPlay(QPoint(150, 120)));
+            QTest::qWait(100 + 150 * pause); // play on for 30 ticks at least
+            QVERIFY(x.click(kPause));
+            const QImage shot = x.steadyPlayArea();
+            QVERIFY(!shot.isNull());
+            const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
+            QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
+            QVERIFY(shown->tick > lastTick + 10);
+            lastTick = shown->tick;
+            QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
+            if (pause == 0) {
+                // The score as a screen reader reads it, from the live
+                // region's text: a new game's 0, told at once.
+                const auto lines = probeLines(probe());
+                QStringList notice;
+                for (const QStringList &control : lines.values(QStringLiteral("control")))
+                    if (control.value(0) == QLatin1String("113"))
+                        notice = control;
+                QCOMPARE(notice.value(1), QStringLiteral("Static"));
+                QCOMPARE(notice.value(8), QStringLiteral("Score: 0"));
+            }
+            QVERIFY(x.click(kResume));
+        }
     }
 
     void keysMoveThePaddleOnlyWhileAPlayButtonHasTheFocus()
