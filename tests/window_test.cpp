@@ -618,15 +618,15 @@ private slots:
         const std::pair<WakeTimer::Source, const char *> sources[] = {{WakeTimer::Source::Precise, "timerfd"},
                                                                       {WakeTimer::Source::Toolkit, "toolkit"}};
         for (const auto &[source, name] : sources) {
-            const auto row = [name = name](const char *what) { return qPrintable(QStringLiteral("%1: %2").arg(name, what)); };
-            QTest::newRow(row("under a millisecond")) << source << qint64(-1) << qint64(700) << false;
-            QTest::newRow(row("between two milliseconds")) << source << qint64(-1) << qint64(1200) << false;
-            QTest::newRow(row("a tick")) << source << qint64(-1) << qint64(3000) << false;
-            QTest::newRow(row("now")) << source << qint64(-1) << qint64(0) << false;
-            QTest::newRow(row("already past")) << source << qint64(-1) << qint64(-5000) << false;
-            QTest::newRow(row("a later start replaces an earlier one")) << source << qint64(40'000) << qint64(1500) << false;
-            QTest::newRow(row("an earlier start replaces a later one")) << source << qint64(1000) << qint64(30'000) << false;
-            QTest::newRow(row("stopped")) << source << qint64(-1) << qint64(1000) << true;
+            const auto row = [name = name](const char *what) { return QByteArray(name) + ": " + what; };
+            QTest::newRow(row("under a millisecond").constData()) << source << qint64(-1) << qint64(700) << false;
+            QTest::newRow(row("between two milliseconds").constData()) << source << qint64(-1) << qint64(1200) << false;
+            QTest::newRow(row("a tick").constData()) << source << qint64(-1) << qint64(3000) << false;
+            QTest::newRow(row("now").constData()) << source << qint64(-1) << qint64(0) << false;
+            QTest::newRow(row("already past").constData()) << source << qint64(-1) << qint64(-5000) << false;
+            QTest::newRow(row("a later start replaces an earlier one").constData()) << source << qint64(40'000) << qint64(1500) << false;
+            QTest::newRow(row("an earlier start replaces a later one").constData()) << source << qint64(1000) << qint64(30'000) << false;
+            QTest::newRow(row("stopped").constData()) << source << qint64(-1) << qint64(1000) << true;
         }
     }
     void aWakeComesOnceAndNeverBeforeItsDelay()

@@ -184,14 +184,17 @@ private slots:
             QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
             if (pause == 0) {
                 // The score as a screen reader reads it, from the live
-                // region's text: a new game's 0, told at once.
+                // region's text: a new game's 0, told at once, or, once the
+                // gap after it has passed, the score the pause left.
                 const auto lines = probeLines(probe());
                 QStringList notice;
                 for (const QStringList &control : lines.values(QStringLiteral("control")))
                     if (control.value(0) == QLatin1String("113"))
                         notice = control;
                 QCOMPARE(notice.value(1), QStringLiteral("Static"));
-                QCOMPARE(notice.value(8), QStringLiteral("Score: 0"));
+                const QString told = notice.value(8);
+                QVERIFY2(told == QStringLiteral("Score: 0") || told == QStringLiteral("Score: %1").arg(shown->after.S),
+                         qPrintable(told));
             }
             QVERIFY(x.click(kResume));
         }

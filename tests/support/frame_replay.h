@@ -16,6 +16,7 @@ struct ReplayedFrame
 {
     int tick;         // 1 for the first tick after Re/Start
     GameState before; // the state that tick started from, as it drew it
+    GameState after;  // the state it left
 };
 
 // Which pixels of a frame are compared: all of them, where the picture comes
@@ -51,7 +52,7 @@ inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int 
             for (int x = 0; x < frame.width() && same; ++x)
                 same = scoreCellDevice.contains(x, y) || frame.pixel(x, y) == shot.pixel(x, y);
         if (same)
-            return ReplayedFrame{tick, before};
+            return ReplayedFrame{tick, before, game.state()};
     }
     return std::nullopt;
 }
