@@ -36,7 +36,13 @@ void WakeTimer::start(FrontEnd::Time delay)
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
 }
 
-void WakeTimer::stop() { CancelWaitableTimer(timer_); }
+void WakeTimer::stop()
+{
+    CancelWaitableTimer(timer_);
+    // Cancelling leaves a signal that already came: taking it here keeps a
+    // stopped timer from waking the loop.
+    WaitForSingleObject(timer_, 0);
+}
 
 FrontEnd::Time WakeTimer::now()
 {

@@ -46,12 +46,17 @@ INSTANTIATE_TEST_SUITE_P(Delays, WindowsWake,
                                            WakeCase{"a later start replaces an earlier one", 40ms, 1500us},
                                            WakeCase{"an earlier start replaces a later one", 1ms, 30ms}));
 
+// Also when the stop comes after the timer has gone off, unseen: its signal
+// is dropped with it.
 TEST(WindowsWakeStopped, ComesNever)
 {
-    WakeTimer timer;
-    timer.start(1ms);
-    timer.stop();
-    EXPECT_EQ(WaitForSingleObject(timer.handle(), 60), WAIT_TIMEOUT);
+    for (const DWORD waitBeforeStop : {0, 20}) {
+        WakeTimer timer;
+        timer.start(1ms);
+        Sleep(waitBeforeStop);
+        timer.stop();
+        EXPECT_EQ(WaitForSingleObject(timer.handle(), 60), WAIT_TIMEOUT) << waitBeforeStop << " ms before the stop";
+    }
 }
 
 TEST(WindowsClock, RunsOnToTheNanosecond)
