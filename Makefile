@@ -8,11 +8,12 @@ GAME_DIR := build/game
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOAK_TICKS ?= 10000000
+STRESS_RUNS ?= 10
 PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all build deps test-deps core-deps windows-deps web-deps configure configure-tests build-tests test \
-	test-core windows test-windows web run install uninstall bench package test-sanitize fuzz soak mutants clean
+	test-core windows test-windows web stress run install uninstall bench package test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -85,6 +86,13 @@ web: web-deps
 # the installer; make test then plays the program itself (windows_e2e_tests).
 test-windows: test-deps windows
 	@ctest --preset windows --parallel $(JOBS)
+
+# Each end-to-end program (ctest -L e2e) STRESS_RUNS times in a row, the
+# programs side by side, while the rest of make test runs beside them as
+# load; failing runs' logs are kept in build/stress. Not part of CI: it takes
+# a long while.
+stress: build-tests windows web
+	@STRESS_RUNS=$(STRESS_RUNS) JOBS=$(JOBS) scripts/stress
 
 bench: build-tests windows web
 	@$(BUILD_DIR)/bench/core_bench
