@@ -107,6 +107,17 @@ class WaylandEndToEndTest : public QObject
         }
     };
 
+    // The CPU renderer, as in a machine without a GPU: weston 10 names it
+    // by an option of its own, later releases by --renderer.
+    static QString pixmanOption()
+    {
+        QProcess help;
+        help.setProcessChannelMode(QProcess::MergedChannels);
+        help.start(QStringLiteral("weston"), {QStringLiteral("--help")});
+        help.waitForFinished(10000);
+        return help.readAll().contains("--renderer") ? QStringLiteral("--renderer=pixman") : QStringLiteral("--use-pixman");
+    }
+
     // Starts weston, at `scale` device pixels to the logical one, filling the
     // X server's screen, and waits for its socket.
     static bool startWeston(Desktop &desktop, int scale, QString *error)
@@ -121,7 +132,7 @@ class WaylandEndToEndTest : public QObject
         desktop.weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         desktop.weston.setStandardOutputFile(QProcess::nullDevice());
         desktop.weston.start(QStringLiteral("weston"),
-                             {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+                             {QStringLiteral("--backend=x11-backend.so"), pixmanOption(),
                               QStringLiteral("--width=1024"), QStringLiteral("--height=768"),
                               QStringLiteral("--scale=%1").arg(scale),
                               QStringLiteral("--shell=desktop-shell.so"), QStringLiteral("--idle-time=0"),

@@ -33,16 +33,20 @@ void WakeTimer::start(FrontEnd::Time delay)
     const std::int64_t ns = std::max<std::int64_t>(delay.count(), 0);
     LARGE_INTEGER due;
     due.QuadPart = -std::max<std::int64_t>((ns + 99) / 100, 1);
+    CancelWaitableTimer(timer_);
+    dropSignal(); // of the wake replaced, which may have come unseen
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
 }
 
 void WakeTimer::stop()
 {
     CancelWaitableTimer(timer_);
-    // Cancelling leaves a signal that already came: taking it here keeps a
-    // stopped timer from waking the loop.
-    WaitForSingleObject(timer_, 0);
+    dropSignal();
 }
+
+// Setting or cancelling a timer leaves a signal that already came: taking it
+// keeps a replaced or stopped wake from waking the loop.
+void WakeTimer::dropSignal() { WaitForSingleObject(timer_, 0); }
 
 FrontEnd::Time WakeTimer::now()
 {

@@ -28,6 +28,8 @@ public:
     static FrontEnd::Time now();
 
 private:
+    void dropSignal();
+
     HANDLE timer_ = nullptr;
     bool raisedResolution_ = false;
 };

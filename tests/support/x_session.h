@@ -126,19 +126,16 @@ public:
         game_.start();
         if (!game_.waitForStarted(5000))
             return false;
-        // Mapped and visible: the window exists on the screen.
-        if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                             QStringLiteral("^Form1$")}))
+        // Mapped and visible: the window exists on the screen. A loaded
+        // machine may take many seconds to start a program under Wine.
+        if (!run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("^Form1$")},
+                 120000))
             return false;
         // Painted: the buttons show, so the window takes clicks.
-        for (int i = 0; i < 50; ++i) {
-            const QImage shot = screen();
-            if (!shot.isNull() && shot.pixel((client_ + QPoint(5, 5)) * scale_) != 0xFF000000)
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        return awaitShown([this] { return screen(); },
+                          [this](const QImage &shot) { return shot.pixel((client_ + QPoint(5, 5)) * scale_) != 0xFF000000; });
     }
 
     QProcess &game() { return game_; }

@@ -16,6 +16,7 @@ struct WakeCase
     const char *name;
     FrontEnd::Time first; // a start replaced by the second; negative: none
     FrontEnd::Time delay;
+    DWORD unseenFor = 0;  // ms between the two starts, time for the first wake to come unseen
 };
 
 class WindowsWake : public ::testing::TestWithParam<WakeCase>
@@ -27,8 +28,10 @@ TEST_P(WindowsWake, ComesOnceAndNeverBeforeItsDelay)
     const WakeCase &wake = GetParam();
     WakeTimer timer;
     ASSERT_TRUE(timer.valid());
-    if (wake.first >= 0ns)
+    if (wake.first >= 0ns) {
         timer.start(wake.first);
+        Sleep(wake.unseenFor);
+    }
     const FrontEnd::Time started = WakeTimer::now();
     timer.start(wake.delay);
     ASSERT_EQ(WaitForSingleObject(timer.handle(), 500), WAIT_OBJECT_0) // far later would be no wake for a tick
@@ -44,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, WindowsWake,
                                            WakeCase{"a tick", -1ns, 3ms}, WakeCase{"now", -1ns, 0ns},
                                            WakeCase{"already past", -1ns, -5ms},
                                            WakeCase{"a later start replaces an earlier one", 40ms, 1500us},
-                                           WakeCase{"an earlier start replaces a later one", 1ms, 30ms}));
+                                           WakeCase{"an earlier start replaces a later one", 1ms, 30ms},
+                                           WakeCase{"a start after a wake that came unseen", 1ms, 3ms, 20}));
 
 // Also when the stop comes after the timer has gone off, unseen: its signal
 // is dropped with it.
