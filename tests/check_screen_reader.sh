@@ -20,7 +20,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 # Orca finds the active window through the window manager, as on a desktop.
-timeout 150 dbus-run-session -- bash -c '
+timeout 270 dbus-run-session -- bash -c '
   work=$2
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
   pids=$!

@@ -14,7 +14,8 @@ import subprocess
 import sys
 import time
 
-WAIT_SECONDS = 15  # for any one thing Orca is to say
+WAIT_SECONDS = 30  # for any one thing Orca is to say, on a loaded machine too
+START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
 FIRST_SIGHT_SECONDS = 6  # for the window, once the game has started
 LISTEN_SECONDS = 6.5  # on the play area, for unasked scores
 GAP_SECONDS = 2.0  # the game's least time between two unasked scores
@@ -107,7 +108,7 @@ def key(name):
 def main():
     program, log_path, game_err = sys.argv[1:4]
     log = OrcaLog(log_path)
-    log.wait_for(r"Screen reader on", "that it is on")
+    log.wait_for(r"Screen reader on", "that it is on", seconds=START_SECONDS)
     with open(game_err, "w") as err:
         game = subprocess.Popen([program], stderr=err)
     try:

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <limits>
 #include <memory>
 #include <random>
@@ -615,18 +616,21 @@ private slots:
         QTest::addColumn<qint64>("firstUs"); // -1: none
         QTest::addColumn<qint64>("delayUs");
         QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("unseenMs"); // between the two starts, with no event handled: the first wake comes unseen
         const std::pair<WakeTimer::Source, const char *> sources[] = {{WakeTimer::Source::Precise, "timerfd"},
                                                                       {WakeTimer::Source::Toolkit, "toolkit"}};
         for (const auto &[source, name] : sources) {
             const auto row = [name = name](const char *what) { return QByteArray(name) + ": " + what; };
-            QTest::newRow(row("under a millisecond").constData()) << source << qint64(-1) << qint64(700) << false;
-            QTest::newRow(row("between two milliseconds").constData()) << source << qint64(-1) << qint64(1200) << false;
-            QTest::newRow(row("a tick").constData()) << source << qint64(-1) << qint64(3000) << false;
-            QTest::newRow(row("now").constData()) << source << qint64(-1) << qint64(0) << false;
-            QTest::newRow(row("already past").constData()) << source << qint64(-1) << qint64(-5000) << false;
-            QTest::newRow(row("a later start replaces an earlier one").constData()) << source << qint64(40'000) << qint64(1500) << false;
-            QTest::newRow(row("an earlier start replaces a later one").constData()) << source << qint64(1000) << qint64(30'000) << false;
-            QTest::newRow(row("stopped").constData()) << source << qint64(-1) << qint64(1000) << true;
+            QTest::newRow(row("under a millisecond").constData()) << source << qint64(-1) << qint64(700) << false << 0;
+            QTest::newRow(row("between two milliseconds").constData()) << source << qint64(-1) << qint64(1200) << false << 0;
+            QTest::newRow(row("a tick").constData()) << source << qint64(-1) << qint64(3000) << false << 0;
+            QTest::newRow(row("now").constData()) << source << qint64(-1) << qint64(0) << false << 0;
+            QTest::newRow(row("already past").constData()) << source << qint64(-1) << qint64(-5000) << false << 0;
+            QTest::newRow(row("a later start replaces an earlier one").constData()) << source << qint64(40'000) << qint64(1500) << false << 0;
+            QTest::newRow(row("an earlier start replaces a later one").constData()) << source << qint64(1000) << qint64(30'000) << false << 0;
+            QTest::newRow(row("stopped").constData()) << source << qint64(-1) << qint64(1000) << true << 0;
+            QTest::newRow(row("a start after a wake that came unseen").constData())
+                << source << qint64(1000) << qint64(3000) << false << 20;
         }
     }
     void aWakeComesOnceAndNeverBeforeItsDelay()
@@ -635,6 +639,7 @@ private slots:
         QFETCH(qint64, firstUs);
         QFETCH(qint64, delayUs);
         QFETCH(bool, stopped);
+        QFETCH(int, unseenMs);
         WakeTimer wake(source);
         QElapsedTimer clock;
         QEventLoop waiting;
@@ -646,8 +651,10 @@ private slots:
             QVERIFY(!wake.isActive());
             waiting.quit();
         });
-        if (firstUs >= 0)
+        if (firstUs >= 0) {
             wake.start(std::chrono::microseconds(firstUs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(unseenMs));
+        }
         clock.start();
         wake.start(std::chrono::microseconds(delayUs));
         QVERIFY(wake.isActive());
