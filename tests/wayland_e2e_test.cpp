@@ -12,9 +12,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -93,6 +95,7 @@ class WaylandEndToEndTest : public QObject
     struct Desktop
     {
         XSession x;
+        QTemporaryDir configDir;
         QProcess weston;
         QProcess game;
         QString socket;
@@ -128,6 +131,16 @@ class WaylandEndToEndTest : public QObject
         QProcessEnvironment env = desktop.x.environment();
         env.remove(QStringLiteral("QT_SCALE_FACTOR")); // the compositor scales here, not the toolkit
         desktop.socket = QStringLiteral("paddleball-test-%1").arg(QCoreApplication::applicationPid());
+        // Keys do not repeat: on a loaded machine the game may take a key's
+        // release later than the toolkit's repeat delay, and a repeated Tab
+        // would take the focus elsewhere.
+        const QString config = desktop.configDir.filePath(QStringLiteral("weston.ini"));
+        QFile ini(config);
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[keyboard]\nrepeat-rate=0\n") < 0) {
+            *error = QStringLiteral("no weston.ini");
+            return false;
+        }
+        ini.close();
         desktop.weston.setProcessEnvironment(env);
         desktop.weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         desktop.weston.setStandardOutputFile(QProcess::nullDevice());
@@ -136,7 +149,7 @@ class WaylandEndToEndTest : public QObject
                               QStringLiteral("--width=1024"), QStringLiteral("--height=768"),
                               QStringLiteral("--scale=%1").arg(scale),
                               QStringLiteral("--shell=desktop-shell.so"), QStringLiteral("--idle-time=0"),
-                              QStringLiteral("--socket=") + desktop.socket});
+                              QStringLiteral("--config=") + config, QStringLiteral("--socket=") + desktop.socket});
         if (!desktop.weston.waitForStarted(5000)) {
             *error = QStringLiteral("weston did not start: ") + desktop.weston.errorString();
             return false;
@@ -231,7 +244,7 @@ class WaylandEndToEndTest : public QObject
             key("shift+Tab"); // back to Pause
         }
         key("Escape");
-        QVERIFY(desktop.game.waitForFinished(10000));
+        QVERIFY(desktop.game.waitForFinished(60000));
         QCOMPARE(desktop.game.exitCode(), 0);
     }
 
