@@ -25,7 +25,6 @@
 
 namespace {
 
-
 // Waits, within a minute, until two shots in a row are the same, and
 // returns the last: a paused game, a window drawn and left alone.
 QImage awaitSteady(const std::function<QImage()> &shoot)
@@ -155,7 +154,7 @@ class WaylandEndToEndTest : public QObject
             return false;
         }
         const QString socketPath = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + desktop.socket;
-        for (int i = 0; i < 200 && !QFileInfo::exists(socketPath); ++i)
+        for (int i = 0; i < 1200 && !QFileInfo::exists(socketPath); ++i) // within a minute
             if (desktop.weston.waitForFinished(50)) {
                 *error = QStringLiteral("weston ended at start");
                 return false;
