@@ -116,7 +116,7 @@ public:
         const auto atHome = [this] {
             return stripShows(kStrip, false) && whiteShare(x_, root_, kBelowPaddle).value_or(0) >= kMostlyWhite;
         };
-        if (!session_.sendClick(kReStart) || (!atHome() && !awaitScreen(atHome, Clock::now() + kStartGiveUp)))
+        if (!session_.click(kReStart) || (!atHome() && !awaitScreen(atHome, Clock::now() + kStartGiveUp)))
             throw std::runtime_error(program.toStdString() + " never showed its paddle at home");
     }
 

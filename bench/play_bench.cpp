@@ -91,7 +91,7 @@ public:
     // Clicks a control; returns the bench's clock once the click is sent.
     double click(QPoint at)
     {
-        if (!x_.sendClick(at))
+        if (!x_.click(at))
             qFatal("xdotool could not click");
         return double(clock_.nsecsElapsed()) / 1e6;
     }

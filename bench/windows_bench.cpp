@@ -71,12 +71,12 @@ public:
         QElapsedTimer clock;
         clock.start();
         const double wakesBefore = contextSwitches(pid), cpuBefore = cpuSeconds(pid);
-        x_.sendClick(kRestart);
+        x_.click(kRestart);
         const double started = double(clock.nsecsElapsed()) / 1e6;
         QTest::qWait(kPlayMs);
         figures.wakeUpsPlaying = (contextSwitches(pid) - wakesBefore) * 1000 / kPlayMs;
         figures.cpuMsInPlay = (cpuSeconds(pid) - cpuBefore) * 1000;
-        x_.sendClick(kPause);
+        x_.click(kPause);
         const double paused = double(clock.nsecsElapsed()) / 1e6;
         if (isGame) {
             const std::optional<ReplayedFrame> shown = findFrameFromLaunch(x_.steadyPlayArea());

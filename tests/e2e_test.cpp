@@ -53,6 +53,7 @@ private slots:
     void stopShowsTheBlankField()
     {
         QVERIFY(x->click(kStop));
+        QVERIFY(x->awaitBlankField());
         const QImage area = x->steadyPlayArea();
         QCOMPARE(area.size(), kPlaySize);
         for (int y = 0; y < 300; ++y)
@@ -69,8 +70,7 @@ private slots:
         QVERIFY(x->click(kRestart));
         QImage paused = x->playArea();
         for (int pause = 0; pause < 4; ++pause) {
-            QVERIFY(awaitShown([this] { return x->playArea(); },
-                               [&paused](const QImage &area) { return area != paused && findPaddle(area); }));
+            QVERIFY(x->awaitPlay(QPoint(150, 120), paused));
             QTest::qWait(50 + 150 * pause); // pauses at different moments of play
             QVERIFY(x->click(kPause));
             paused = x->steadyPlayArea();
@@ -90,13 +90,14 @@ private slots:
     void arrowsMoveThePaddleOncePlayResumes()
     {
         QVERIFY(x->click(kRestart));
+        QVERIFY(x->awaitPlay(QPoint(150, 120)));
         QVERIFY(x->click(kPause));
         const QImage paused = x->steadyPlayArea();
         for (const QPoint arrow : {kArrowLeft, kArrowLeft, kArrowUp, kArrowUp, kArrowDown, kArrowRight})
             QVERIFY(x->click(arrow));
         QCOMPARE(x->playArea(), paused); // commands show only at the next tick
         QVERIFY(x->click(kResume));
-        QTest::qWait(200); // a few ticks draw the changes
+        QVERIFY(x->awaitPlay(QPoint(135, 105)));
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(135, 105)));
     }
@@ -108,15 +109,16 @@ private slots:
         for (const char *key : {"d", "d", "s", "W", "a", "shift+s"})
             QVERIFY(x->key(QString::fromLatin1(key)));
         QVERIFY(x->click(kResume));
-        QTest::qWait(200); // a few ticks draw the changes
+        QVERIFY(x->awaitPlay(QPoint(165, 135)));
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
         // With the focus on Stop the keys do nothing.
         QVERIFY(x->click(kStop));
+        QVERIFY(x->awaitBlankField()); // else the frame paused before is taken for play
         QVERIFY(x->key(QStringLiteral("w")));
         QVERIFY(x->click(kResume));
-        QTest::qWait(200); // a few ticks draw the changes
+        QVERIFY(x->awaitPlay(QPoint(165, 135)));
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
     }
@@ -130,7 +132,7 @@ private slots:
         for (const char *key : {"Cyrillic_tse", "Cyrillic_tse", "Cyrillic_ef"})
             QVERIFY(x->key(QString::fromLatin1(key)));
         QVERIFY(x->click(kResume));
-        QTest::qWait(200);
+        QVERIFY(x->awaitPlay(QPoint(135, 90)));
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(135, 90)));
     }
@@ -143,6 +145,11 @@ private slots:
         QVERIFY(x->click(kSideThinner));
         for (int i = 0; i < 3; ++i)
             QVERIFY(x->click(kTopBottomThicker));
+        // Walls show with the next tick.
+        QVERIFY(awaitShown([this] { return x->playArea(); }, [](const QImage &area) {
+            return area.pixel(7, 150) == kBlackPixel && area.pixel(352, 150) == kBlackPixel
+                && area.pixel(180, 5) == kBlackPixel && area.pixel(180, 294) == kBlackPixel;
+        }));
         QVERIFY(x->click(kPause));
         const QImage area = x->steadyPlayArea();
         // Side walls 8 wide, top and bottom walls 6 high, all black.
@@ -160,6 +167,7 @@ private slots:
     {
         const QStringList actions = randomClicksAndKeys(20261216, kClient);
         QVERIFY(x->run(QStringLiteral("xdotool"), actions, 120000).has_value());
+        QVERIFY2(x->awaitInputTaken(), "the game did not take in the storm");
         QCOMPARE(x->game().state(), QProcess::Running);
 
         // A new game still plays normally: it shows before Pause is clicked.
@@ -176,7 +184,7 @@ private slots:
         QCOMPARE(area.pixel(4, 150), kWhitePixel);
 
         QVERIFY(x->key(QStringLiteral("Escape")));
-        QVERIFY(x->game().state() == QProcess::NotRunning || x->game().waitForFinished(5000));
+        QVERIFY(hasEnded(x->game(), 5000));
         QCOMPARE(x->game().exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
     }
@@ -189,7 +197,7 @@ private slots:
         QVERIFY2(scaled.start(&error), qPrintable(error));
         QVERIFY2(scaled.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
         QVERIFY(scaled.click(kRestart));
-        QTest::qWait(200);
+        QVERIFY(awaitShown([&scaled] { return scaled.playArea(); }, showsPlay));
         QVERIFY(scaled.click(kPause));
         const QImage area = scaled.steadyPlayArea();
         QCOMPARE(area.size(), QSize(720, 600));
@@ -219,6 +227,7 @@ private slots:
         QVERIFY2(sixteenBit.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
         const QRgb background = sixteenBit.playArea().pixel(180, 150);
         QVERIFY(sixteenBit.click(kStop));
+        QVERIFY(sixteenBit.awaitBlankField());
         const QImage field = sixteenBit.steadyPlayArea();
         QCOMPARE(field.size(), kPlaySize);
         // The blank field: a black frame round one other colour, not the
@@ -230,7 +239,7 @@ private slots:
         for (const QPoint p : {QPoint(3, 150), QPoint(356, 296)})
             QCOMPARE(field.pixel(p), inside);
         QVERIFY(sixteenBit.click(kRestart));
-        QTest::qWait(200);
+        QVERIFY(sixteenBit.awaitPlay(QPoint(150, 120)));
         QVERIFY(sixteenBit.click(kPause));
         QCOMPARE(findPaddle(sixteenBit.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
     }
@@ -241,14 +250,17 @@ private slots:
         QVERIFY(x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
                                                    QStringLiteral("^Form1$"), QStringLiteral("windowfocus"),
                                                    QStringLiteral("--sync")}));
-        for (const char *key : {"space", "w", "Tab", "space"}) // Re/Start, up, on to Pause, Pause
+        for (const char *key : {"space", "w"}) // Re/Start, up
+            QVERIFY(x->key(QString::fromLatin1(key)));
+        QVERIFY2(x->awaitPlay(QPoint(150, 105)), "no game was started from the keyboard");
+        for (const char *key : {"Tab", "space"}) // on to Pause, Pause
             QVERIFY(x->key(QString::fromLatin1(key)));
         const QImage area = x->steadyPlayArea();
         QVERIFY2(!area.isNull(), "the game did not pause");
         QCOMPARE(findPaddle(area), std::optional<QPoint>(QPoint(150, 105)));
         QVERIFY2(ballPixels(area, QPoint(150, 105)) >= 20, "no ball: no game was started from the keyboard");
         QVERIFY(x->key(QStringLiteral("Escape")));
-        QVERIFY(x->game().state() == QProcess::NotRunning || x->game().waitForFinished(5000));
+        QVERIFY(hasEnded(x->game(), 5000));
         QCOMPARE(x->game().exitCode(), 0);
     }
 
@@ -316,7 +328,7 @@ private slots:
     void losingTheDisplayDuringPlayEndsWithOneLine()
     {
         QVERIFY(x->click(kRestart));
-        QTest::qWait(200);
+        QVERIFY(x->awaitPlay(QPoint(150, 120)));
         x->stopServer();
         QVERIFY(x->game().waitForFinished(10000));
         QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
@@ -336,7 +348,7 @@ private slots:
     {
         QFETCH(int, signal);
         QVERIFY(x->click(kRestart));
-        QTest::qWait(100);
+        QVERIFY(x->awaitPlay(QPoint(150, 120)));
         QCOMPARE(::kill(pid_t(x->game().processId()), signal), 0);
         QVERIFY(x->game().waitForFinished(5000));
         QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
@@ -371,11 +383,11 @@ private slots:
         QVERIFY2(session.start(&error), qPrintable(error));
         QVERIFY2(session.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
         QVERIFY(session.click(kRestart));
-        QTest::qWait(100);
+        QVERIFY(session.awaitPlay(QPoint(150, 120)));
         QVERIFY(session.click(kPause));
         QCOMPARE(findPaddle(session.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
         QVERIFY(session.key(QStringLiteral("Escape")));
-        QVERIFY(session.game().state() == QProcess::NotRunning || session.game().waitForFinished(5000));
+        QVERIFY(hasEnded(session.game(), 5000));
         QCOMPARE(session.game().exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(session.game().readAllStandardError()), QString());
     }
@@ -385,7 +397,7 @@ private slots:
         QVERIFY(x->click(kRestart));
         QVERIFY(x->key(QStringLiteral("Escape")));
         // It may have ended already, while the key was being sent.
-        QVERIFY(x->game().state() == QProcess::NotRunning || x->game().waitForFinished(5000));
+        QVERIFY(hasEnded(x->game(), 5000));
         QCOMPARE(x->game().exitStatus(), QProcess::NormalExit);
         QCOMPARE(x->game().exitCode(), 0);
     }

@@ -25,20 +25,6 @@
 
 namespace {
 
-// Waits, within a minute, until two shots in a row are the same, and
-// returns the last: a paused game, a window drawn and left alone.
-QImage awaitSteady(const std::function<QImage()> &shoot)
-{
-    QImage last;
-    return awaitShown(shoot, [&last](const QImage &shot) {
-               const bool same = shot == last;
-               last = shot;
-               return same;
-           })
-        ? last
-        : QImage();
-}
-
 int pixelsChanged(const QImage &a, const QImage &b)
 {
     int changed = 0;
@@ -71,17 +57,6 @@ std::optional<QPoint> findPlayArea(const QImage &screen, int scale)
             x += run;
         }
     return std::nullopt;
-}
-
-// A frame of play: pixels in the ball's and the paddle's colours, which the
-// blank field lacks.
-bool showsPlay(const QImage &area)
-{
-    int coloured = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            coloured += area.pixel(x, y) != kBlackPixel && area.pixel(x, y) != kWhitePixel;
-    return coloured >= 100;
 }
 
 } // namespace
@@ -243,7 +218,7 @@ class WaylandEndToEndTest : public QObject
             key("shift+Tab"); // back to Pause
         }
         key("Escape");
-        QVERIFY(desktop.game.waitForFinished(60000));
+        QVERIFY(hasEnded(desktop.game, 60000));
         QCOMPARE(desktop.game.exitCode(), 0);
     }
 

@@ -20,18 +20,6 @@
 
 namespace {
 
-
-// A frame of play: pixels in the colours of the ball and the paddle, which
-// neither the blank field nor the window's background has.
-bool showsPlay(const QImage &area)
-{
-    int coloured = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            coloured += area.pixel(x, y) != kBlackPixel && area.pixel(x, y) != kWhitePixel;
-    return coloured >= 100 && area.pixel(area.width() / 2, 1) == kBlackPixel;
-}
-
 // What the probe printed, by its first word: "control 102 ..." under "control".
 QMultiMap<QString, QStringList> probeLines(const QByteArray &output)
 {
@@ -67,14 +55,6 @@ class WindowsEndToEndTest : public QObject
         const auto output = x.run(QStringLiteral("wine"), QStringList{QStringLiteral(PROBE_PATH)} + arguments, 30000);
         return output.value_or(QByteArray());
     }
-    // Waits, within a minute, for a frame of play on the screen: the paddle
-    // at `paddle` and a ball beside it. It shows once the game has taken the
-    // clicks and keys sent before and run a tick after them.
-    bool awaitPlay(QPoint paddle)
-    {
-        return awaitShown([this] { return x.playArea(); },
-                          [paddle](const QImage &area) { return findPaddle(area) == paddle && ballPixels(area, paddle) >= 20; });
-    }
     // Waits, within two minutes, until the game has taken in every input sent
     // before: Wine hands a storm of them to the game at its own pace, long
     // after xdotool has sent the last. The sign is a press on Stop dragged off
@@ -93,6 +73,17 @@ class WindowsEndToEndTest : public QObject
         while (!taken && waited.elapsed() < 120000)
             taken = probeLines(probe()).value(QStringLiteral("capture")) == QStringList{"101", "0"};
         return x.run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}) && taken;
+    }
+    // Waits, within a minute, until the control `id` has the focus: Wine may
+    // hand the game keys sent before only after the probe has looked.
+    bool awaitFocus(const QString &id)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000)
+            if (probeLines(probe()).value(QStringLiteral("focus")) == QStringList{id})
+                return true;
+        return false;
     }
     void endGame()
     {
@@ -171,11 +162,12 @@ private slots:
     {
         QVERIFY(x.click(kRestart));
         int lastTick = 0;
+        QImage shot;
         for (int pause = 0; pause < 4; ++pause) {
-            QVERIFY(awaitPlay(QPoint(150, 120)));
+            QVERIFY(x.awaitPlay(QPoint(150, 120), shot));
             QTest::qWait(100 + 150 * pause); // play on for 30 ticks at least
             QVERIFY(x.click(kPause));
-            const QImage shot = x.steadyPlayArea();
+            shot = x.steadyPlayArea();
             QVERIFY(!shot.isNull());
             const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot);
             QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
@@ -209,15 +201,16 @@ private slots:
         for (const char *key : {"d", "d", "s", "W", "a", "shift+s", "alt+d", "ctrl+alt+a"})
             QVERIFY(x.key(QString::fromLatin1(key)));
         QVERIFY(x.click(kResume));
-        QVERIFY(awaitPlay(QPoint(165, 135)));
+        QVERIFY(x.awaitPlay(QPoint(165, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
         // With the focus on Stop the keys do nothing.
         QVERIFY(x.click(kStop));
+        QVERIFY(x.awaitBlankField()); // else the frame paused before is taken for play
         QVERIFY(x.key(QStringLiteral("w")));
         QVERIFY(x.click(kResume));
-        QVERIFY(awaitPlay(QPoint(165, 135)));
+        QVERIFY(x.awaitPlay(QPoint(165, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
 
@@ -226,10 +219,10 @@ private slots:
         QVERIFY(x.click(kPause)); // the focus on Pause; Shift+Tab three times: Re/Start, Stop, the play area
         for (int i = 0; i < 3; ++i)
             QVERIFY(x.key(QStringLiteral("shift+Tab")));
-        QCOMPARE(probeLines(probe()).value(QStringLiteral("focus")), QStringList{"100"});
+        QVERIFY2(awaitFocus(QStringLiteral("100")), "Shift+Tab did not reach the play area");
         QVERIFY(x.key(QStringLiteral("a")));
         QVERIFY(x.click(kResume));
-        QVERIFY(awaitPlay(QPoint(150, 135)));
+        QVERIFY(x.awaitPlay(QPoint(150, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 135)));
     }
@@ -238,13 +231,13 @@ private slots:
     {
         QVERIFY(x.click(kRestart));
         QVERIFY(x.key(QStringLiteral("Escape")));
-        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QVERIFY(hasEnded(x.game(), 10000));
         QCOMPARE(x.game().exitCode(), 0);
 
         QVERIFY(x.startGame(QStringLiteral("wine"), {QStringLiteral(WINDOWS_PADDLEBALL_PATH)}));
         QVERIFY(x.click(kRestart));
         probe({QStringLiteral("close")});
-        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QVERIFY(hasEnded(x.game(), 10000));
         QCOMPARE(x.game().exitCode(), 0);
     }
 
@@ -289,22 +282,17 @@ private slots:
             QVERIFY(sharp.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                                           QString::number(at.y()), QStringLiteral("click"),
                                                           QStringLiteral("1")}));
-            QTest::qWait(100);
         };
         const auto playArea = [&] { return sharp.screen().copy(QRect(origin + QPoint(32, 48), QSize(720, 600))); };
         clickAt(kRestart);
         QVERIFY(awaitShown(playArea, showsPlay));
         clickAt(kPause);
-        QImage shot;
-        QVERIFY(awaitShown(playArea, [&shot](const QImage &area) { // the same twice: paused
-            const bool same = area == shot;
-            shot = area;
-            return same;
-        }));
+        const QImage shot = awaitSteady(playArea);
+        QVERIFY(!shot.isNull());
         const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot, 200000, 2);
         QVERIFY2(shown.has_value(), "the paused picture is no frame of the game at scale 2");
         QVERIFY(sharp.key(QStringLiteral("Escape")));
-        QVERIFY(sharp.game().state() == QProcess::NotRunning || sharp.game().waitForFinished(10000));
+        QVERIFY(hasEnded(sharp.game(), 10000));
         QCOMPARE(sharp.game().exitCode(), 0);
         init(); // as the next test expects
     }
@@ -320,11 +308,11 @@ private slots:
 
         // A new game still plays normally.
         QVERIFY(x.click(kRestart));
-        QVERIFY2(awaitPlay(QPoint(150, 120)), "no paddle and ball in the new game");
+        QVERIFY2(x.awaitPlay(QPoint(150, 120)), "no paddle and ball in the new game");
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 120)));
         QVERIFY(x.key(QStringLiteral("Escape")));
-        QVERIFY(x.game().state() == QProcess::NotRunning || x.game().waitForFinished(10000));
+        QVERIFY(hasEnded(x.game(), 10000));
         QCOMPARE(x.game().exitCode(), 0);
     }
 };

@@ -50,6 +50,18 @@ inline int ballPixels(const QImage &area, QPoint paddle)
     return count;
 }
 
+// A frame of play: pixels in the colours of the ball and the paddle, which
+// neither the blank field nor the window's background has, inside the
+// field's black frame.
+inline bool showsPlay(const QImage &area)
+{
+    int coloured = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            coloured += area.pixel(x, y) != kBlackPixel && area.pixel(x, y) != kWhitePixel;
+    return coloured >= 100 && area.pixel(area.width() / 2, 1) == kBlackPixel;
+}
+
 // xdotool's commands for a storm of 2,000 random clicks on the client area
 // (standing at `client` on the screen) with random keys between them, from a
 // seed, so that a failure can be replayed; `pause` seconds after each click

@@ -3,6 +3,8 @@
 // An X server of a test's own, Xvfb on a display it picks itself, with one
 // program of the game's kind on it, and the helpers that drive and read it:
 // xdotool for clicks and keys, xwd and ImageMagick for screenshots.
+#include "play_area.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
@@ -32,6 +34,32 @@ inline bool awaitShown(const std::function<QImage()> &shoot, const std::function
         QTest::qWait(20);
     }
     return false;
+}
+
+// Waits, within a minute, until two shots 100 ms apart are the same, and
+// returns the last: a paused game, a window drawn and left alone. The
+// picture before the last input may be steady too: wait first for a sign
+// that the input was taken.
+inline QImage awaitSteady(const std::function<QImage()> &shoot)
+{
+    QImage last = shoot();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        QTest::qWait(100);
+        QImage now = shoot();
+        if (!now.isNull() && now == last)
+            return now;
+        last = std::move(now);
+    }
+    return QImage();
+}
+
+// Whether the program ends within `timeoutMs`. It may have ended already,
+// while the key that ends it was being sent: waitForFinished() then fails.
+inline bool hasEnded(QProcess &program, int timeoutMs)
+{
+    return program.state() == QProcess::NotRunning || program.waitForFinished(timeoutMs);
 }
 
 class XSession
@@ -147,8 +175,9 @@ public:
         server_.waitForFinished(3000);
     }
 
-    // Clicks at a point of the client area; returns once the click is sent.
-    bool sendClick(QPoint client) const
+    // Clicks at a point of the client area, or types a key; returns once
+    // it is sent. What the game makes of it shows later: wait for a sign.
+    bool click(QPoint client) const
     {
         const QPoint at = (client_ + client) * scale_;
         return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
@@ -156,18 +185,9 @@ public:
             .has_value();
     }
 
-    bool click(QPoint client)
+    bool key(const QString &name) const
     {
-        const bool ok = sendClick(client);
-        QTest::qWait(60); // let the game handle it
-        return ok;
-    }
-
-    bool key(const QString &name)
-    {
-        const bool ok = run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
-        QTest::qWait(60);
-        return ok;
+        return run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
     }
 
     QImage screen() const
@@ -186,15 +206,52 @@ public:
     // The play area once it has stopped changing: after a pause or a stop.
     QImage steadyPlayArea() const
     {
-        QImage last = playArea();
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(100);
-            QImage now = playArea();
-            if (now == last)
-                return now;
-            last = now;
-        }
-        return QImage();
+        return awaitSteady([this] { return playArea(); });
+    }
+
+    // Waits, within a minute, until the game has taken in every input sent
+    // before: on a loaded machine it may still be working through a storm
+    // of them when the last is sent. The sign: its window is taken off the
+    // screen and put back, which leaves it black until the game paints it
+    // whole, and it does that once it comes to the window's return, after
+    // every input before it. Nothing else paints the window's background.
+    bool awaitInputTaken() const
+    {
+        const auto window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                            QStringLiteral("^Form1$")});
+        if (!window)
+            return false;
+        const QString id = QString::fromLatin1(window->trimmed().split('\n').value(0));
+        const QPoint background = (client_ + QPoint(5, 5)) * scale_;
+        const auto backgroundIs = [&](bool black) {
+            return awaitShown([this] { return screen(); },
+                              [&](const QImage &shot) { return (shot.pixel(background) == kBlackPixel) == black; });
+        };
+        return run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QStringLiteral("--sync"), id})
+            && backgroundIs(true)
+            && run(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QStringLiteral("--sync"), id})
+            && backgroundIs(false);
+    }
+
+    // Waits, within a minute, for a frame of play in the play area: the
+    // paddle at `paddle` and a ball beside it. It is a sign that the game
+    // has taken the clicks and keys sent before and run a tick after them if
+    // the picture before them was no such frame: pass a paused frame that
+    // was one as `unlike`.
+    bool awaitPlay(QPoint paddle, const QImage &unlike = QImage()) const
+    {
+        return awaitShown([this] { return playArea(); }, [&](const QImage &area) {
+            return area != unlike && findPaddle(area) == paddle && ballPixels(area, paddle) >= 20;
+        });
+    }
+
+    // Waits, within a minute, for the blank field that Stop leaves.
+    bool awaitBlankField() const
+    {
+        return awaitShown([this] { return playArea(); }, [](const QImage &area) {
+            return area.pixel(1, 1) == kBlackPixel && area.pixel(area.width() / 2, area.height() / 2) != kBlackPixel
+                && !findPaddle(area);
+        });
     }
 
 private:

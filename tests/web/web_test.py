@@ -7,7 +7,7 @@ the server, the driver and the browser are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [unittest options]
 """
-import argparse, os, random, subprocess, sys, tempfile, time, unittest
+import argparse, os, random, re, subprocess, sys, tempfile, time, unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -42,14 +42,25 @@ class Page(unittest.TestCase):
             self.fail("the page never became ready: " + DRIVER.find_element(By.TAG_NAME, "body").text)
 
     # Helpers
+    # A click or a key returns once the page has handled it; what it draws
+    # shows with a later tick: wait for that.
     def click(self, control):
         DRIVER.find_element(By.ID, control).click()
-        time.sleep(0.05)
 
     def keys(self, *keys):
         for key in keys:
             ActionChains(DRIVER).send_keys(key).perform()
+
+    def await_shown(self, shows, what, read=None):
+        """Waits, within a minute, until read() (the play area unless told)
+        gives what shows() looks for, and returns it."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            seen = (read or self.play_area)()
+            if shows(seen):
+                return seen
             time.sleep(0.02)
+        self.fail(what)
 
     def focused(self):
         return DRIVER.execute_script("return document.activeElement.id")
@@ -58,8 +69,10 @@ class Page(unittest.TestCase):
         return browser.read_canvas(DRIVER)
 
     def steady_play_area(self):
+        """The play area once two reads 100 ms apart are the same, within a minute."""
         last = self.play_area()
-        for _ in range(20):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
             time.sleep(0.1)
             now = self.play_area()
             if now == last:
@@ -70,12 +83,14 @@ class Page(unittest.TestCase):
     def await_play(self, paddle=(150, 120)):
         """Waits for a frame of play on the canvas, the paddle at its place:
         the page has taken the input before and drawn a tick after it."""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if self.find_paddle(self.play_area()) == paddle:
-                return
-            time.sleep(0.02)
-        self.fail(f"no frame of play with the paddle at {paddle}")
+        self.await_shown(lambda area: self.find_paddle(area) == paddle, f"no frame of play with the paddle at {paddle}")
+
+    @staticmethod
+    def shows_play(area):
+        """Pixels in the ball's and the paddle's colours, which the blank field lacks."""
+        width, height, data = area
+        plain = (b"\x00\x00\x00", b"\xff\xff\xff")
+        return sum(data[i:i + 3] not in plain and data[i + 3] == 255 for i in range(0, len(data), 4)) >= 100
 
     def frame_tick(self, area, scale=1):
         return browser.frame_tick(ARGS.frame_match, area, scale)
@@ -135,7 +150,7 @@ class Page(unittest.TestCase):
                                    {"width": 800, "height": 700, "deviceScaleFactor": 2, "mobile": False})
             self.setUp()
             self.click("Button2")
-            time.sleep(0.3)
+            self.await_shown(self.shows_play, "no play at a ratio of two")
             self.click("Button3")
             area = self.steady_play_area()
             self.assertEqual(area[:2], (720, 600))
@@ -171,8 +186,8 @@ class Page(unittest.TestCase):
     def test_escape_ends_the_game_for_good(self):
         self.click("Button2")
         self.keys("\ue00c")  # Esc
-        time.sleep(0.2)
-        self.assertTrue(DRIVER.find_element(By.ID, "ended").is_displayed())
+        self.await_shown(bool, "no word that the game has ended",
+                         lambda: DRIVER.find_element(By.ID, "ended").is_displayed())
         self.assertIn("Reload", DRIVER.find_element(By.ID, "ended").text)
         for control in CONTROLS:
             if control != "Image1":
@@ -183,16 +198,16 @@ class Page(unittest.TestCase):
 
     def test_the_accessibility_tree_names_the_controls_and_tells_the_score(self):
         self.click("Button2")
-        time.sleep(0.2)
         DRIVER.execute_script("document.getElementById('Image1').focus()")
-        time.sleep(0.1)
-        nodes = DRIVER.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         value = lambda node, key: (node.get(key) or {}).get("value")
+        description = lambda nodes: next((value(n, "description") or "" for n in nodes if value(n, "name") == "Play area"), "")
+        # The tree follows the page a little later: wait for the playing game in it.
+        nodes = self.await_shown(lambda nodes: re.match(r"^Score: \d+, playing$", description(nodes)),
+                                 "the play area's description never told of play",
+                                 lambda: DRIVER.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"])
         names = {value(n, "name") for n in nodes if not n.get("ignored")}
         for control, name in NAMES.items():
             self.assertIn(name, names, control)
-        area = [n for n in nodes if value(n, "name") == "Play area"][0]
-        self.assertRegex(value(area, "description") or "", r"^Score: \d+, playing$")
         live = [n for n in nodes if any(p["name"] == "live" and p["value"]["value"] == "polite" for p in n.get("properties", []))]
         self.assertTrue(live, "no polite live region")
         texts = {value(n, "name") for n in nodes if value(n, "role") == "StaticText"}
@@ -207,7 +222,8 @@ class Page(unittest.TestCase):
         time.sleep(1.5)
         DRIVER.close()
         DRIVER.switch_to.window(first)
-        time.sleep(0.1)
+        shown = self.play_area()
+        self.await_shown(lambda area: area != shown, "no frame once the page was shown again")
         self.click("Button3")
         played = time.monotonic() - started
         tick = self.frame_tick(self.steady_play_area())
