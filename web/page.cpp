@@ -8,7 +8,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,8 +21,9 @@ EM_JS(double, pageNowMs, (), { return performance.now(); });
 EM_JS(void, pageWakeAt, (double ms), { Paddleball.wakeAt(ms); });
 EM_JS(void, pageCancelWake, (), { Paddleball.cancelWake(); });
 EM_JS(double, pagePixelRatio, (), { return Paddleball.pixelRatio(); });
-EM_JS(void, pageShow, (const std::uint32_t *pixels, int width, int height, const int *boxes, int count),
-      { Paddleball.show(pixels, width, height, boxes, count); });
+// The picture in the canvas's byte order, and the box of it that changed.
+EM_JS(void, pageShow, (const std::uint32_t *pixels, int width, int height, int left, int top, int right, int bottom),
+      { Paddleball.show(pixels, width, height, left, top, right, bottom); });
 EM_JS(void, pageAnnounce, (const char *message), { Paddleball.announce(UTF8ToString(message)); });
 EM_JS(void, pageDescriptionChanged, (), { Paddleball.descriptionChanged(); });
 EM_JS(void, pageEnd, (int status), { Paddleball.end(status); });
@@ -49,6 +52,12 @@ public:
     }
 };
 
+// A pixel as a canvas holds it: red, green, blue and alpha, byte by byte.
+constexpr std::uint32_t inCanvasOrder(Pixel pixel)
+{
+    return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+}
+
 class PageFrontEnd : public FrontEnd
 {
 public:
@@ -59,19 +68,34 @@ public:
     void wakeAt(Time when) override { pageWakeAt(std::chrono::duration<double, std::milli>(when).count()); }
     void cancelWake() override { pageCancelWake(); }
     double pixelRatio() const override { return pagePixelRatio(); }
+    // Copies the changed boxes in the canvas's order here, where the copy
+    // runs at the core's speed; the page puts them on the canvas as they are.
     void showPicture(const PixelImage &picture, const std::vector<PixelBox> &changed) override
     {
-        boxes_.clear();
-        for (const PixelBox &box : changed)
-            boxes_.insert(boxes_.end(), {box.left, box.top, box.width(), box.height()});
-        pageShow(picture.bits(), picture.width(), picture.height(), boxes_.data(), int(changed.size()));
+        if (changed.empty())
+            return;
+        const std::size_t size = std::size_t(picture.width()) * std::size_t(picture.height());
+        if (canvasPixels_.size() != size)
+            canvasPixels_.assign(size, 0);
+        PixelBox all = changed.front();
+        for (const PixelBox &box : changed) {
+            for (int y = box.top; y < box.bottom; ++y) {
+                const Pixel *from = picture.row(y);
+                std::uint32_t *to = canvasPixels_.data() + std::ptrdiff_t(y) * picture.stride();
+                for (int x = box.left; x < box.right; ++x)
+                    to[x] = inCanvasOrder(from[x]);
+            }
+            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+                   std::max(all.bottom, box.bottom)};
+        }
+        pageShow(canvasPixels_.data(), picture.width(), picture.height(), all.left, all.top, all.right, all.bottom);
     }
     void announce(const std::string &message) override { pageAnnounce(message.c_str()); }
     void descriptionChanged() override { pageDescriptionChanged(); }
     void endProcess(int status) override { pageEnd(status); }
 
 private:
-    std::vector<int> boxes_;
+    std::vector<std::uint32_t> canvasPixels_;
 };
 
 const CanvasFont font;

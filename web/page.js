@@ -1,0 +1,196 @@
+"use strict";
+// The page's side of the game: the core (paddleball.wasm) holds every rule
+// and handler; this script only turns the page's events into its calls and
+// shows the pixels it hands over.
+var Paddleball = (function () {
+  const canvas = document.getElementById("Image1");
+  const context = canvas.getContext("2d"); // transparent, so the page shows until the first picture
+  const controls = ["Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
+                    "Arrow1", "Arrow2", "Arrow3", "Arrow4"];
+  const keyTakers = ["Image1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"];
+  let wake = null, ended = false, picture = null, dirty = null, frameAsked = false;
+  // The window's scale on this screen (1 where it fits whole), and device
+  // pixels to each of the play area's logical ones at that scale.
+  let fitScale = 1;
+  const ratio = () => fitScale * (window.devicePixelRatio || 1);
+
+  // The font the score is drawn in: the page's own.
+  const textCanvas = document.createElement("canvas");
+  const textContext = textCanvas.getContext("2d", { willReadFrequently: true });
+  const fontAt = (scale) => (13 * scale) + "px sans-serif";
+  function cell(text) {
+    textContext.font = fontAt(1);
+    const metrics = textContext.measureText(text);
+    const ascent = Math.ceil(metrics.fontBoundingBoxAscent ?? 12), descent = Math.ceil(metrics.fontBoundingBoxDescent ?? 3);
+    return { advance: Math.round(metrics.width), ascent, height: ascent + descent };
+  }
+
+  function showProblem(text) {
+    const problem = document.getElementById("problem");
+    problem.textContent = text;
+    problem.hidden = false;
+    document.getElementById("game").hidden = true;
+  }
+
+  // The virtual key code of a key press: a Latin letter by its letter, a
+  // letter of another alphabet by the Latin letter in its place, Esc as 27.
+  function virtualKey(event) {
+    if (event.key === "Escape") return 27;
+    if (/^[a-zA-Z0-9]$/.test(event.key)) return event.key.toUpperCase().charCodeAt(0);
+    if (event.key.length === 1 && /\p{L}/u.test(event.key)) {
+      const place = /^Key([A-Z])$/.exec(event.code);
+      return place ? place[1].charCodeAt(0) : 0;
+    }
+    return 0;
+  }
+
+  // Scales the window, with what it says below it, to the largest size that
+  // fits the viewport both ways, never past its own.
+  function fit() {
+    const game = document.getElementById("game"), stage = document.getElementById("stage");
+    const width = game.offsetWidth, height = game.offsetHeight; // as laid out, before the scale
+    const viewport = document.documentElement;
+    const scale = Math.min(1, viewport.clientWidth / width, window.innerHeight / height);
+    game.style.transform = scale < 1 ? "scale(" + scale + ")" : "";
+    stage.style.width = Math.floor(width * scale) + "px";
+    stage.style.height = Math.floor(height * scale) + "px";
+    if (scale !== fitScale) {
+      fitScale = scale;
+      if (Paddleball.ready && !ended) Module._paddleball_paint(); // drawn anew at the new ratio
+    }
+  }
+
+  // A new device pixel ratio (the page zoomed, the window taken to another
+  // screen): the play area is drawn anew at it, and watched for the next.
+  function watchPixelRatio() {
+    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)").addEventListener("change", () => {
+      if (!ended) Module._paddleball_paint();
+      watchPixelRatio();
+    }, { once: true });
+  }
+
+  function inSight() { Module._paddleball_sight(document.visibilityState === "visible" ? 1 : 0, 60); }
+
+  return {
+    wakeAt(ms) {
+      clearTimeout(wake);
+      if (!ended) wake = setTimeout(() => { wake = null; Module._paddleball_wake(); }, Math.max(0, ms - performance.now()));
+    },
+    cancelWake() { clearTimeout(wake); wake = null; },
+    pixelRatio: ratio,
+    // Puts the changed part of the picture (RGBA, in the core's memory) on
+    // the canvas with the next animation frame, once a frame.
+    show(pixels, width, height, left, top, right, bottom) {
+      if (!picture || picture.width !== width || picture.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        dirty = null;
+      }
+      picture = { pixels, width, height };
+      dirty = dirty ? { left: Math.min(dirty.left, left), top: Math.min(dirty.top, top),
+                        right: Math.max(dirty.right, right), bottom: Math.max(dirty.bottom, bottom) }
+                    : { left, top, right, bottom };
+      if (!frameAsked) {
+        frameAsked = true;
+        requestAnimationFrame(() => {
+          frameAsked = false;
+          if (!dirty) return;
+          // A view of the core's memory, made afresh: the memory may have grown.
+          const view = new Uint8ClampedArray(Module.HEAPU8.buffer, picture.pixels, picture.width * picture.height * 4);
+          context.putImageData(new ImageData(view, picture.width, picture.height), 0, 0,
+                               dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+          dirty = null;
+          Paddleball.firstFrameAt ??= performance.now(); // for make bench: page load to the first frame
+        });
+      }
+    },
+    announce(message) { document.getElementById("ScoreNotice").textContent = message; },
+    // Read afresh while the play area has the focus; a screen reader reads
+    // it again when the focus comes.
+    descriptionChanged() {
+      if (document.activeElement === canvas)
+        document.getElementById("Image1Description").textContent = UTF8ToString(Module._paddleball_describe());
+    },
+    end(status) {
+      ended = true;
+      clearTimeout(wake);
+      for (const id of controls) document.getElementById(id).disabled = true;
+      canvas.tabIndex = -1;
+      canvas.blur();
+      document.getElementById("ended").hidden = false;
+      fit(); // with the word below the window
+      document.title = "Form1 (ended)";
+      Paddleball.status = status;
+    },
+    measureText(text, scale, width, height) {
+      const c = cell(text);
+      const w = Math.ceil(c.advance * scale), h = Math.ceil(c.height * scale);
+      if (c.advance <= 0 || w <= 0 || h <= 0 || w > 32768 || h > 32768) return 0;
+      Module.HEAP32[width >> 2] = w;
+      Module.HEAP32[height >> 2] = h;
+      return 1;
+    },
+    renderText(text, scale, coverage, width, height) {
+      const c = cell(text);
+      textCanvas.width = width;
+      textCanvas.height = height;
+      textContext.clearRect(0, 0, width, height);
+      textContext.font = fontAt(scale);
+      textContext.fillStyle = "#000";
+      textContext.textBaseline = "alphabetic";
+      textContext.fillText(text, 0, c.ascent * scale);
+      const alpha = textContext.getImageData(0, 0, width, height).data, out = Module.HEAPU8;
+      for (let i = 0, n = width * height; i < n; ++i) out[coverage + i] = alpha[4 * i + 3];
+    },
+    started() {
+      Module._paddleball_start();
+      controls.forEach((id, index) => {
+        const control = document.getElementById(id);
+        control.addEventListener("click", () => { if (!ended) Module._paddleball_click(index); });
+        // Arrows leave the focus where it was, after a click or a tap.
+        if (id.startsWith("Arrow")) control.addEventListener("mousedown", (event) => event.preventDefault());
+      });
+      for (const id of keyTakers)
+        document.getElementById(id).addEventListener("keydown", (event) => {
+          if (!ended) Module._paddleball_key(virtualKey(event)); // the key goes on to the page as usual
+        });
+      canvas.addEventListener("focus", () => {
+        document.getElementById("Image1Description").textContent = UTF8ToString(Module._paddleball_describe());
+      });
+      document.addEventListener("visibilitychange", () => { if (!ended) { inSight(); Module._paddleball_paint(); } });
+      watchPixelRatio();
+      inSight();
+      document.getElementById("game").hidden = false;
+      fit();
+      document.getElementById("Button2").focus(); // keyboard first, as on the desktop
+      Paddleball.ready = true;
+    },
+    showProblem,
+    fit,
+  };
+})();
+
+var Module = {
+  onRuntimeInitialized: () => Paddleball.started(),
+  onAbort: (what) => Paddleball.showProblem("The game could not start: " + what),
+};
+// The page's files, kept for play offline, where the browser keeps them.
+if ("serviceWorker" in navigator)
+  navigator.serviceWorker.register("sw.js").catch(() => {}); // online play needs none
+
+window.addEventListener("resize", Paddleball.fit);
+// A long press opens no menu over the window.
+document.getElementById("game").addEventListener("contextmenu", (event) => event.preventDefault());
+
+if (typeof WebAssembly !== "object")
+  Paddleball.showProblem("This game needs WebAssembly, which this browser cannot run.");
+// A load that fails on the way (the .wasm not found, a fetch refused) may
+// only reject a promise: before the game is ready, that is the page's end.
+const failedLoad = (what) => { if (!Paddleball.ready) Paddleball.showProblem("The game could not be loaded: " + what); };
+window.addEventListener("unhandledrejection", (event) => failedLoad(String(event.reason && event.reason.message || event.reason)));
+window.addEventListener("error", (event) => failedLoad(event.message));
+const core = document.createElement("script");
+core.src = "paddleball.js";
+core.async = true;
+core.onerror = () => Paddleball.showProblem("The game could not be loaded.");
+document.body.appendChild(core);
