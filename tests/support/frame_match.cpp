@@ -1,7 +1,7 @@
 // Tells which tick of the first game after launch a picture of the play area
 // shows, by the Linux build's own rules and drawing: for the tests of the
 // other builds, which hand it a screenshot as a binary PPM file (P6) of the
-// play area at SCALE device pixels to the logical one.
+// play area at SCALE device pixels to the logical one (a fraction too).
 //
 //   frame_match PICTURE.ppm [SCALE [every]]  prints "tick N PX PY", or exits 1
 //
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const int scale = argc > 2 ? std::atoi(argv[2]) : 1;
+    const double scale = argc > 2 ? std::atof(argv[2]) : 1;
     QImage shot;
     if (!shot.load(QString::fromLocal8Bit(argv[1]), "PPM"))
         return 2;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <cmath>
 #include <optional>
 
 struct ReplayedFrame
@@ -25,28 +26,33 @@ struct ReplayedFrame
 enum class Compared { AllButTheScore, EveryPixel };
 
 // The frame of the first game after launch that shows as `shot` (the 360 x 300
-// play area, in device pixels at `scale` to the logical one), searching up to
-// maxTicks.
-inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000, int scale = 1,
+// play area, in device pixels at `scale` to the logical one, which may be a
+// fraction), searching up to maxTicks.
+inline std::optional<ReplayedFrame> findFrameFromLaunch(const QImage &shot, int maxTicks = 200000, double scale = 1,
                                                         Compared compared = Compared::AllButTheScore)
 {
     RandomSource random;
     Game game(random);
     const QtFont font;
     Surface canvas(360, 300, font, scale);
+    if (shot.size() != QSize(canvas.image().width(), canvas.image().height()))
+        return std::nullopt;
     game.reset(canvas.Width(), canvas.Height());
+    // The device pixel where a logical one begins, as the surface places it.
+    const auto device = [scale](int logical) { return int(std::floor(logical * scale + 0.5)); };
     for (int tick = 1; tick <= maxTicks; ++tick) {
         const GameState before = game.state();
         game.tick(canvas);
         const PixelImage &frame = canvas.image();
-        const QPoint paddle = QPoint(before.RECTX + 1, before.RECTY + 1) * scale;
+        const QPoint paddle(device(before.RECTX + 1), device(before.RECTY + 1));
         if (!frame.rect().contains(paddle.x(), paddle.y()) || !shot.rect().contains(paddle)
             || frame.pixel(paddle.x(), paddle.y()) != shot.pixel(paddle))
             continue; // the paddle's colour is new on every tick
         const QRect scoreCell(before.RECTX + 27, before.RECTY + 25, 80, 30);
         const QRect scoreCellDevice = compared == Compared::EveryPixel
             ? QRect()
-            : QRect(scoreCell.topLeft() * scale, scoreCell.size() * scale);
+            : QRect(QPoint(int(std::floor(scoreCell.left() * scale)), int(std::floor(scoreCell.top() * scale))),
+                    QPoint(int(std::ceil((scoreCell.right() + 1) * scale)), int(std::ceil((scoreCell.bottom() + 1) * scale))));
         bool same = true;
         for (int y = 0; y < frame.height() && same; ++y)
             for (int x = 0; x < frame.width() && same; ++x)

@@ -15,11 +15,41 @@ def free_port():
         return s.getsockname()[1]
 
 
+class Server:
+    """Python's own server for a folder on 127.0.0.1, at one port for its
+    whole life, so that a page stays of one origin across a stop and a start."""
+
+    def __init__(self, folder):
+        self.folder, self.port, self.process = folder, free_port(), None
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
+                                         "--directory", self.folder], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and self.process.poll() is None:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise RuntimeError("the page's server did not start")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
 class Session:
     def __init__(self, folder):
-        port = free_port()
-        self.server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                                        "--directory", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = Server(folder)
         self.profile = tempfile.mkdtemp(prefix="paddleball-web-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
@@ -34,26 +64,21 @@ class Session:
         # The viewport itself, where --window-size sets only the outer window.
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
-        for _ in range(50):
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-                break
-            except OSError:
-                time.sleep(0.1)
-        self.url = "http://127.0.0.1:%d/" % port
+        self.url = self.server.url
 
     def close(self):
         try:
             self.driver.quit()
         except Exception:
             pass
-        for process in (self.service.process, self.server):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        self.server.stop()
+        process = self.service.process
+        if process and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
         shutil.rmtree(self.profile, ignore_errors=True)
 
 

@@ -7,15 +7,25 @@ the server, the driver and the browser are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [unittest options]
 """
-import argparse, os, random, re, subprocess, sys, tempfile, time, unittest
+import argparse, os, random, re, shutil, subprocess, sys, tempfile, time, unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 import browser
 
+WEB_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
+
 ARGS = None
 DRIVER = None
+SESSION = None
+# The window with its margins, as laid out before it is scaled.
+NATURAL_SIZE = (509, 487)
+# Every page records what its policy refused, from its first moment.
+RECORD_VIOLATIONS = """
+    window.violations = [];
+    document.addEventListener("securitypolicyviolation",
+                              (event) => window.violations.push(event.violatedDirective + " " + event.blockedURI));"""
 CONTROLS = {  # left, top, width, height in the window's box
     "Image1": (16, 24, 360, 300), "Button1": (390, 20, 70, 40), "Button2": (390, 80, 70, 40),
     "Button3": (390, 140, 70, 40), "Button4": (390, 200, 70, 40), "Arrow1": (90, 380, 30, 30),
@@ -29,7 +39,8 @@ NAMES = {"Arrow1": "Move paddle left (A)", "Arrow2": "Move paddle down (S)", "Ar
          "Button1": "Stop", "Button2": "Re/Start", "Button3": "Pause", "Button4": "Resume", "Image1": "Play area"}
 
 
-class Page(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """A fresh visit to the page for each test, and the helpers that drive and read it."""
     url = None
 
     def setUp(self):
@@ -41,7 +52,32 @@ class Page(unittest.TestCase):
         else:
             self.fail("the page never became ready: " + DRIVER.find_element(By.TAG_NAME, "body").text)
 
+    def tearDown(self):
+        violations = DRIVER.execute_script("return window.violations || []")
+        self.assertEqual(violations, [], "the page's policy refused something")
+
     # Helpers
+    def emulate(self, width, height, ratio, mobile=True):
+        """A screen of width x height CSS pixels at a device pixel ratio, a
+        phone's (touch, a mobile viewport) unless told, for this test only."""
+        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        DRIVER.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile, "maxTouchPoints": 5})
+        self.addCleanup(DRIVER.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+        self.addCleanup(DRIVER.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride",
+                        {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+
+    def rect(self, element):
+        return DRIVER.execute_script("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                                     " return [r.left, r.top, r.right, r.bottom];", element)
+
+    def tap(self, control):
+        """A tap of one finger on a control's centre, through the browser's touch input."""
+        left, top, right, bottom = self.rect(control)
+        point = {"x": (left + right) / 2, "y": (top + bottom) / 2}
+        DRIVER.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        DRIVER.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     # A click or a key returns once the page has handled it; what it draws
     # shows with a later tick: wait for that.
     def click(self, control):
@@ -112,7 +148,10 @@ class Page(unittest.TestCase):
                         return (x, y)
         return None
 
-    # Tests
+
+class Page(PageCase):
+    """The page on a desktop's screen."""
+
     def test_the_window_and_its_controls_stand_in_their_places(self):
         self.assertEqual(DRIVER.title, "Form1")
         box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
@@ -234,6 +273,7 @@ class Page(unittest.TestCase):
         DRIVER.execute_cdp_cmd("Network.enable", {})
         DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*.wasm"]})
+        DRIVER.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
         try:
             DRIVER.get(self.url)
             problem = DRIVER.find_element(By.ID, "problem")
@@ -249,6 +289,7 @@ class Page(unittest.TestCase):
             self.assertFalse(DRIVER.find_element(By.ID, "game").is_displayed(), "a dead window is shown")
         finally:
             DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+            DRIVER.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
             DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
             DRIVER.execute_cdp_cmd("Network.disable", {})
 
@@ -275,14 +316,175 @@ class Page(unittest.TestCase):
         self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
 
 
+class Phone(PageCase):
+    """The page on phones and other screens: fitted, by touch, installed and offline."""
+
+    def check_fits(self, width, height, ratio):
+        """The window whole on the screen, nothing to scroll sideways, the
+        play area's backing store as many device pixels as it covers."""
+        self.assertLessEqual(DRIVER.execute_script("return document.documentElement.scrollWidth"), width)
+        DRIVER.execute_script("window.scrollTo(1000, 0)")
+        self.assertEqual(DRIVER.execute_script("return window.scrollX"), 0, "the page scrolls sideways")
+        for control in CONTROLS:
+            left, top, right, bottom = self.rect(control)
+            self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
+                            f"{control} at {left, top, right, bottom} is not wholly on a {width} x {height} screen")
+        scale = min(1, width / NATURAL_SIZE[0], height / NATURAL_SIZE[1])
+        self.assertAlmostEqual(DRIVER.execute_script("return Paddleball.pixelRatio()"), scale * ratio, places=6)
+        left, top, right, bottom = self.rect("Image1")
+        self.assertAlmostEqual(right - left, 360 * scale, places=3)
+
+    def check_backing_store(self, ratio):
+        """The play area's backing store, once drawn, as many device pixels as it covers."""
+        left, top, right, bottom = self.rect("Image1")
+        backing = DRIVER.execute_script("const c = document.getElementById('Image1'); return [c.width, c.height];")
+        covered = ((right - left) * ratio, (bottom - top) * ratio)
+        for store, cover in zip(backing, covered):
+            self.assertLess(abs(store - cover), 1, f"a backing store of {backing} for {covered} device pixels")
+
+    def check_exact_frame(self, ratio):
+        """Re/Start and Pause: the paused frame is the native rules' frame at the page's ratio."""
+        self.click("Button2")
+        self.await_shown(self.shows_play, "no play")
+        self.check_backing_store(ratio)
+        self.click("Button3")
+        ratio = DRIVER.execute_script("return Paddleball.pixelRatio()")
+        self.assertIsNotNone(self.frame_tick(self.steady_play_area(), ratio),
+                             f"the paused picture is no frame of the game at a ratio of {ratio}")
+
+    def test_the_window_fits_every_screen_and_its_frames_stay_exact(self):
+        for width, height, ratio, mobile in ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True),
+                                             (1920, 1080, 1, False)):
+            with self.subTest(screen=f"{width} x {height} at {ratio}"):
+                self.emulate(width, height, ratio, mobile)
+                self.setUp()
+                self.check_fits(width, height, ratio)
+                self.check_exact_frame(ratio)
+                self.doCleanups()
+
+    def test_a_turn_of_the_phone_refits_the_window_and_play_goes_on(self):
+        self.emulate(360, 740, 3)
+        self.setUp()
+        self.click("Button2")
+        self.await_shown(self.shows_play, "no play")
+        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 740, "height": 360, "deviceScaleFactor": 3, "mobile": True,
+                                "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
+        scale = min(1, 740 / NATURAL_SIZE[0], 360 / NATURAL_SIZE[1])
+        self.await_shown(lambda ratio: abs(ratio - scale * 3) < 1e-9, "the window was not refitted",
+                         lambda: DRIVER.execute_script("return Paddleball.pixelRatio()"))
+        self.check_fits(740, 360, 3)
+        played = self.play_area()
+        self.check_backing_store(3)
+        self.await_shown(lambda area: area != played and self.shows_play(area), "play did not go on")
+        self.assertTrue(DRIVER.execute_script("return Paddleball.ready === true"), "the page was loaded anew")
+
+    def test_taps_click_at_once_step_once_and_leave_the_focus(self):
+        self.emulate(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
+        self.setUp()
+        self.tap("Button2")
+        self.await_play()
+        self.tap("Button3")
+        self.assertEqual(self.focused(), "Button3")
+        for _ in range(3):
+            self.tap("Arrow3")
+        self.assertEqual(self.focused(), "Button3", "an arrow's tap took the focus")
+        self.tap("Button4")
+        self.await_play((195, 120))
+        self.tap("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (195, 120))
+        self.assertEqual(DRIVER.execute_script("return String(getSelection())"), "", "taps selected text")
+
+    def test_a_double_tap_does_not_zoom(self):
+        self.emulate(360, 740, 3)
+        self.setUp()
+        for control in ("Image1", "Image1", "Button5", "Button5"):
+            self.tap(control)
+        self.assertEqual(DRIVER.execute_script("return visualViewport.scale"), 1)
+
+    def test_the_page_is_installable_with_its_manifest(self):
+        errors = DRIVER.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = DRIVER.execute_async_script(
+            "const done = arguments[0]; fetch('manifest.webmanifest').then((r) => r.json()).then(done);")
+        self.assertEqual((manifest["name"], manifest["display"], manifest["start_url"], manifest["scope"]),
+                         ("Paddleball", "standalone", "./", "./"))
+        self.assertTrue(manifest["short_name"] and manifest["background_color"] and manifest["theme_color"])
+        sizes = DRIVER.execute_async_script("""
+            const done = arguments[1];  // Selenium's callback comes last
+            Promise.all(arguments[0].map((icon) => new Promise((resolve) => {
+              const image = new Image();
+              image.onload = () => resolve([icon.sizes, image.naturalWidth + "x" + image.naturalHeight]);
+              image.onerror = () => resolve([icon.sizes, "none"]);
+              image.src = icon.src;
+            }))).then(done);""", manifest["icons"])
+        self.assertEqual(sizes, [["192x192", "192x192"], ["512x512", "512x512"]])
+
+    def await_service_worker(self):
+        self.await_shown(bool, "no service worker took the page",
+                         lambda: DRIVER.execute_script("return navigator.serviceWorker.controller !== null"))
+
+    def test_after_one_visit_the_game_plays_offline(self):
+        self.await_service_worker()
+        SESSION.server.stop()
+        try:
+            DRIVER.execute_cdp_cmd("Network.enable", {})
+            DRIVER.execute_cdp_cmd("Network.clearBrowserCache", {})
+            self.setUp()  # a reload with no server
+            self.check_exact_frame(1)
+        finally:
+            DRIVER.execute_cdp_cmd("Network.disable", {})
+            SESSION.server.start()
+
+    def test_a_new_build_is_taken_on_the_next_visit(self):
+        folder = tempfile.mkdtemp(prefix="paddleball-build-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(ARGS.page, folder, dirs_exist_ok=True)
+        server = browser.Server(folder)
+        self.addCleanup(server.stop)
+        DRIVER.get(server.url)
+        self.await_service_worker()
+        first = DRIVER.execute_async_script("caches.keys().then(arguments[0])")
+        # The next build: one byte of the page changed, and its service worker made anew.
+        with open(os.path.join(folder, "index.html"), "rb") as page:
+            text = page.read()
+        with open(os.path.join(folder, "index.html"), "wb") as page:
+            page.write(text.replace(b"<noscript><p>This game", b"<noscript><p>this game"))
+        with open(os.path.join(folder, "sw.js")) as worker:
+            files = [name.strip().strip('"') for name in re.search(r"const FILES = \[(.*)\];", worker.read())[1].split(",")]
+        subprocess.run(["cmake", "-DTEMPLATE=" + os.path.join(WEB_SOURCE, "sw.js.in"), "-DDIR=" + folder,
+                        "-DFILES=" + ",".join(name for name in files if name != "./"),
+                        "-P", os.path.join(WEB_SOURCE, "service_worker.cmake")], check=True)
+        DRIVER.get(server.url)
+        self.assertIn("this game needs", DRIVER.page_source)
+        self.await_shown(lambda keys: keys != first and len(keys) == 1, "the old build's cache was kept",
+                         lambda: DRIVER.execute_async_script("caches.keys().then(arguments[0])"))
+
+    def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
+        folder = tempfile.mkdtemp(prefix="paddleball-policy-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(ARGS.page, "index.html")) as page:
+            policy = re.search(r'<meta http-equiv="Content-Security-Policy"[^>]*>', page.read())[0]
+        with open(os.path.join(folder, "index.html"), "w") as probe:
+            probe.write(f"<!DOCTYPE html><html><head>{policy}</head><body><script>window.ran = true;</script></body></html>")
+        server = browser.Server(folder)
+        self.addCleanup(server.stop)
+        DRIVER.get(server.url)
+        self.assertIsNone(DRIVER.execute_script("return window.ran"))
+        violations = DRIVER.execute_script("return window.violations")
+        self.assertTrue(violations and violations[0].startswith("script-src"), violations)
+        DRIVER.execute_script("window.violations = []")  # seen, as it must be
+
+
 def main():
-    global ARGS, DRIVER
+    global ARGS, DRIVER, SESSION
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--frame-match", required=True)
     ARGS, rest = parser.parse_known_args()
-    session = browser.Session(ARGS.page)
-    DRIVER, Page.url = session.driver, session.url
+    SESSION = session = browser.Session(ARGS.page)
+    DRIVER, PageCase.url = session.driver, session.url
+    DRIVER.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_VIOLATIONS})
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     finally:
