@@ -1,7 +1,9 @@
 """The web page in headless Chromium: ticks delivered against 333.3/s, a frame
-in play in the page's engine beside the native core's, page load to the first
-frame (Re/Start clicked as soon as the page is ready), and the size of the
-.wasm and .js gzipped. Chromium is not every browser: these are its figures.
+in play in the page's engine beside the native core's (the core's frame, then
+with the copy of its changed boxes for the canvas, then with that put on a
+canvas: what the page pays a frame), page load to the first frame (Re/Start
+clicked as soon as the page is ready), and the size of all the page's files
+gzipped. Chromium is not every browser: these are its figures.
 
   web_bench.py --page DIR --bench-page DIR --frame-match PROGRAM --core-bench PROGRAM
 """
@@ -64,7 +66,7 @@ def main():
             if bench.driver.title.startswith("frame "):
                 break
             time.sleep(0.05)
-        page_frame_us = float(bench.driver.title.split()[1])
+        core_us, copied_us, shown_us = map(float, bench.driver.title.split()[1:4])
     finally:
         bench.close()
 
@@ -77,7 +79,7 @@ def main():
     def gzipped(name):
         with open(os.path.join(args.page, name), "rb") as f:
             return len(gzip.compress(f.read(), 9)) / 1024
-    wasm, js = gzipped("paddleball.wasm"), gzipped("paddleball.js")
+    page_kib = sum(gzipped(name) for name in os.listdir(args.page))
 
     print("In headless Chromium, one browser among many:")
     print("| figure (web page)                     |       page |     native |   ratio | target      |      |")
@@ -87,9 +89,11 @@ def main():
                                                           "%.2fx" % (value / other) if other else "", target,
                                                           "met" if met else "MISS"))
     row("ticks/s delivered (native: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
-    row("a frame in play, us", page_frame_us, native_frame_us, "", True)
-    row("page load to the first frame, ms", load_ms, None, "", True)
-    row(".wasm + .js gzipped, KiB", wasm + js, None, "<= 150", wasm + js <= 150)
+    row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
+    row("  and its copy in the canvas's order", copied_us, native_frame_us, "", True)
+    row("  and that put on the canvas", shown_us, native_frame_us, "", True)
+    row("page load to the first frame, ms", load_ms, None, "<= 150", load_ms <= 150)
+    row("the page's files gzipped, KiB", page_kib, None, "<= 150", page_kib <= 150)
     return 0
 
 

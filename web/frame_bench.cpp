@@ -2,7 +2,10 @@
 // per animation frame while the game is played (six ticks due, the first
 // five undrawn and the last drawn, and the screen's diff), from the state
 // that the native core_bench times, so that the two figures stand side by
-// side. The bench's page calls it and times it with performance.now().
+// side; and, when asked, the copy of the changed boxes in the canvas's byte
+// order that the page makes next. The bench's page calls it, puts the copy
+// on a canvas, and times each with performance.now().
+#include "canvas_pixels.h"
 #include "fixed_font.h"
 #include "game.h"
 #include "shown_picture.h"
@@ -19,17 +22,23 @@ struct Play
     Game game{random};
     Surface canvas{360, 300, testFont()};
     ShownPicture shown;
+    CanvasPixels canvasPixels;
+    PixelBox copied;
     Play()
     {
         game.state() = GameState{100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180};
         game.tick(canvas);
-        shown.takeChanges(canvas);
+        canvasPixels.copy(canvas.image(), shown.takeChanges(canvas));
     }
 };
 std::unique_ptr<Play> play;
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames)
+extern "C" {
+
+// Plays `frames` frames, each copied for the canvas if `copy`; returns the
+// boxes that changed, so that no work can be left out.
+EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy)
 {
     if (!play)
         play = std::make_unique<Play>();
@@ -38,7 +47,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames)
         for (int i = 1; i < 6; ++i)
             play->game.tickUndrawn(360, 300);
         play->game.tick(play->canvas);
-        boxes += play->shown.takeChanges(play->canvas).size();
+        const std::vector<PixelBox> changed = play->shown.takeChanges(play->canvas);
+        boxes += changed.size();
+        if (copy)
+            play->copied = play->canvasPixels.copy(play->canvas.image(), changed);
     }
     return int(boxes);
 }
+
+// The canvas's pixels, 360 x 300, and the box the last copy changed.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t *paddleball_canvas_pixels() { return play->canvasPixels.data(); }
+EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_box()
+{
+    static int box[4];
+    const PixelBox &copied = play->copied;
+    box[0] = copied.left, box[1] = copied.top, box[2] = copied.right, box[3] = copied.bottom;
+    return box;
+}
+
+} // extern "C"

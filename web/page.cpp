@@ -2,15 +2,14 @@
 // core as every front end. The page's script (index.html) calls the
 // functions at the end with the page's events; the core calls the page back
 // through the functions declared with EM_JS, which live in that script.
+#include "canvas_pixels.h"
 #include "font.h"
 #include "front_end.h"
 #include "game_window.h"
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,12 +51,6 @@ public:
     }
 };
 
-// A pixel as a canvas holds it: red, green, blue and alpha, byte by byte.
-constexpr std::uint32_t inCanvasOrder(Pixel pixel)
-{
-    return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-}
-
 class PageFrontEnd : public FrontEnd
 {
 public:
@@ -68,26 +61,11 @@ public:
     void wakeAt(Time when) override { pageWakeAt(std::chrono::duration<double, std::milli>(when).count()); }
     void cancelWake() override { pageCancelWake(); }
     double pixelRatio() const override { return pagePixelRatio(); }
-    // Copies the changed boxes in the canvas's order here, where the copy
-    // runs at the core's speed; the page puts them on the canvas as they are.
     void showPicture(const PixelImage &picture, const std::vector<PixelBox> &changed) override
     {
         if (changed.empty())
             return;
-        const std::size_t size = std::size_t(picture.width()) * std::size_t(picture.height());
-        if (canvasPixels_.size() != size)
-            canvasPixels_.assign(size, 0);
-        PixelBox all = changed.front();
-        for (const PixelBox &box : changed) {
-            for (int y = box.top; y < box.bottom; ++y) {
-                const Pixel *from = picture.row(y);
-                std::uint32_t *to = canvasPixels_.data() + std::ptrdiff_t(y) * picture.stride();
-                for (int x = box.left; x < box.right; ++x)
-                    to[x] = inCanvasOrder(from[x]);
-            }
-            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                   std::max(all.bottom, box.bottom)};
-        }
+        const PixelBox all = canvasPixels_.copy(picture, changed);
         pageShow(canvasPixels_.data(), picture.width(), picture.height(), all.left, all.top, all.right, all.bottom);
     }
     void announce(const std::string &message) override { pageAnnounce(message.c_str()); }
@@ -95,7 +73,7 @@ public:
     void endProcess(int status) override { pageEnd(status); }
 
 private:
-    std::vector<std::uint32_t> canvasPixels_;
+    CanvasPixels canvasPixels_;
 };
 
 const CanvasFont font;

@@ -189,8 +189,8 @@ if (typeof WebAssembly !== "object")
 const failedLoad = (what) => { if (!Paddleball.ready) Paddleball.showProblem("The game could not be loaded: " + what); };
 window.addEventListener("unhandledrejection", (event) => failedLoad(String(event.reason && event.reason.message || event.reason)));
 window.addEventListener("error", (event) => failedLoad(event.message));
-const core = document.createElement("script");
-core.src = "paddleball.js";
-core.async = true;
-core.onerror = () => Paddleball.showProblem("The game could not be loaded.");
-document.body.appendChild(core);
+// The core's script, which the page loads at once beside this one: a load
+// error is not the window's, so it is taken on its way to the script.
+window.addEventListener("error", (event) => {
+  if (event.target instanceof HTMLScriptElement) Paddleball.showProblem("The game could not be loaded.");
+}, true);

@@ -1,0 +1,46 @@
+#pragma once
+
+// The picture as a canvas holds its pixels (red, green, blue and alpha, byte
+// by byte), kept up to date box by box: the copy runs in the core's engine,
+// and the page puts the result on its canvas as it stands.
+#include "pixel_box.h"
+#include "pixel_image.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CanvasPixels
+{
+public:
+    // Copies the changed boxes of `picture`, and returns the box round them.
+    PixelBox copy(const PixelImage &picture, const std::vector<PixelBox> &changed)
+    {
+        const std::size_t size = std::size_t(picture.width()) * std::size_t(picture.height());
+        if (pixels_.size() != size)
+            pixels_.assign(size, 0);
+        PixelBox all = changed.empty() ? PixelBox{} : changed.front();
+        for (const PixelBox &box : changed) {
+            for (int y = box.top; y < box.bottom; ++y) {
+                const Pixel *from = picture.row(y);
+                std::uint32_t *to = pixels_.data() + std::ptrdiff_t(y) * picture.stride();
+                for (int x = box.left; x < box.right; ++x)
+                    to[x] = inCanvasOrder(from[x]);
+            }
+            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
+                   std::max(all.bottom, box.bottom)};
+        }
+        return all;
+    }
+
+    const std::uint32_t *data() const { return pixels_.data(); }
+
+private:
+    static constexpr std::uint32_t inCanvasOrder(Pixel pixel)
+    {
+        return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    }
+
+    std::vector<std::uint32_t> pixels_;
+};
