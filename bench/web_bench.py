@@ -59,22 +59,33 @@ def main():
     finally:
         session.close()
 
+    # A frame in play, the page's and the native core's in turns, three
+    # rounds, so that both meet the machine in the same state: a virtual
+    # machine's speed moves by half from one minute to the next.
+    def native_frame_us():
+        native = subprocess.run([args.core_bench, "--benchmark_filter=Frame_InPlay", "--benchmark_repetitions=5",
+                                 "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+                                capture_output=True, text=True, check=True)
+        median = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("aggregate_name") == "median"][0]
+        return median["real_time"] / (1000 if median.get("time_unit") == "ns" else 1)
+
+    rounds = []
     bench = browser.Session(args.bench_page)
     try:
-        bench.driver.get(bench.url)
-        for _ in range(600):
-            if bench.driver.title.startswith("frame "):
-                break
-            time.sleep(0.05)
-        core_us, copied_us, shown_us = map(float, bench.driver.title.split()[1:4])
+        for _ in range(3):
+            bench.driver.get(bench.url)
+            for _ in range(600):
+                if bench.driver.title.startswith("frame "):
+                    break
+                time.sleep(0.05)
+            rounds.append([*map(float, bench.driver.title.split()[1:4]), native_frame_us()])
     finally:
         bench.close()
-
-    native = subprocess.run([args.core_bench, "--benchmark_filter=Frame_InPlay", "--benchmark_repetitions=15",
-                             "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
-                            capture_output=True, text=True, check=True)
-    median = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("aggregate_name") == "median"][0]
-    native_frame_us = median["real_time"] / (1000 if median.get("time_unit") == "ns" else 1)
+    middle = lambda column: sorted(r[column] for r in rounds)[1]
+    core_us, copied_us, shown_us, native_frame_us = (middle(c) for c in range(4))
+    # The ratio of each round, the page's core over the native core beside it:
+    # the middle one is the figure.
+    core_ratio = sorted(r[0] / r[3] for r in rounds)[1]
 
     def gzipped(name):
         with open(os.path.join(args.page, name), "rb") as f:
@@ -84,12 +95,14 @@ def main():
     print("In headless Chromium, one browser among many:")
     print("| figure (web page)                     |       page |     native |   ratio | target      |      |")
     print("|---------------------------------------|------------|------------|---------|-------------|------|")
-    row = lambda what, value, other, target, met: print(
-        "| %-37s | %10.2f | %10s | %7s | %-11s | %-4s |" % (what, value, "%.2f" % other if other else "",
-                                                          "%.2fx" % (value / other) if other else "", target,
-                                                          "met" if met else "MISS"))
+    def row(what, value, other, target, met, ratio=None):
+        ratio = ratio if ratio is not None else value / other if other else None
+        print("| %-37s | %10.2f | %10s | %7s | %-11s | %-4s |" % (
+            what, value, "%.2f" % other if other else "", "%.2fx" % ratio if ratio else "", target,
+            "met" if met else "MISS"))
     row("ticks/s delivered (native: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
-    row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
+    row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_ratio <= 1.5,
+        core_ratio)
     row("  and its copy in the canvas's order", copied_us, native_frame_us, "", True)
     row("  and that put on the canvas", shown_us, native_frame_us, "", True)
     row("page load to the first frame, ms", load_ms, None, "<= 150", load_ms <= 150)

@@ -11,6 +11,10 @@ struct PixelBox
     int height() const { return bottom - top; }
     bool empty() const { return left >= right || top >= bottom; }
     bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool holds(const PixelBox &inner) const
+    {
+        return left <= inner.left && top <= inner.top && right >= inner.right && bottom >= inner.bottom;
+    }
 
     // The smallest box holding both; an empty box adds nothing.
     PixelBox united(const PixelBox &other) const

@@ -4,6 +4,25 @@
 #include <cstring>
 
 namespace {
+// Whether two rows of `width` pixels are the same: eight pixels at a time,
+// which compilers turn into vector compares (WebAssembly's C library
+// compares a byte at a time).
+bool sameRow(const Pixel *a, const Pixel *b, int width)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Pixel differ = 0;
+        for (int i = 0; i < 8; ++i)
+            differ |= a[x + i] ^ b[x + i];
+        if (differ != 0)
+            return false;
+    }
+    for (; x < width; ++x)
+        if (a[x] != b[x])
+            return false;
+    return true;
+}
+
 // The first and the last pixel in which two rows of `width` pixels differ; they
 // must differ somewhere.
 std::pair<int, int> changedSpan(const Pixel *a, const Pixel *b, int width)
@@ -17,31 +36,6 @@ std::pair<int, int> changedSpan(const Pixel *a, const Pixel *b, int width)
     return {first, end - 1};
 }
 
-bool holds(const PixelBox &outer, const PixelBox &inner)
-{
-    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
-        && outer.bottom >= inner.bottom;
-}
-
-// The boxes that lie on the picture and inside no other: the rings of the
-// ball lie inside its outer ring, the score inside the paddle. They cover
-// what all the boxes cover.
-std::vector<PixelBox> outermost(const std::vector<PixelBox> &boxes, const PixelBox &picture)
-{
-    std::vector<PixelBox> onPicture;
-    for (const PixelBox &box : boxes)
-        if (const PixelBox part = box.intersected(picture); !part.empty())
-            onPicture.push_back(part);
-    std::vector<PixelBox> result;
-    for (std::size_t i = 0; i < onPicture.size(); ++i) {
-        bool inside = false;
-        for (std::size_t j = 0; j < onPicture.size() && !inside; ++j)
-            inside = j != i && holds(onPicture[j], onPicture[i]) && (onPicture[j] != onPicture[i] || j < i);
-        if (!inside)
-            result.push_back(onPicture[i]);
-    }
-    return result;
-}
 } // namespace
 
 std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
@@ -49,7 +43,7 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
     const PixelImage &now = surface.image();
     const WrittenBoxes &written = surface.written();
     const int width = now.width(), height = now.height();
-    const std::vector<PixelBox> writtenBoxes = outermost(written.boxes(), now.rect());
+    const std::vector<PixelBox> writtenBoxes = written.outermost(now.rect());
     if (width_ != width || height_ != height) { // nothing of this size shown yet
         width_ = width;
         height_ = height;
@@ -81,7 +75,7 @@ std::vector<PixelBox> ShownPicture::takeChanges(const Surface &surface)
             const Pixel *from = now.row(y) + box.left;
             Pixel *const keptRow = whole ? whole->row(y) + (box.left - whole->box.left) : nullptr;
             const Pixel *shown = keptRow ? keptRow : shownRow(y, box.left, box.right);
-            if (std::memcmp(from, shown, std::size_t(box.width()) * sizeof(Pixel)) == 0)
+            if (sameRow(from, shown, box.width()))
                 continue;
             const auto [first, last] = changedSpan(from, shown, box.width());
             if (keptRow)
@@ -135,7 +129,7 @@ void ShownPicture::keep(const PixelImage &picture, const std::vector<PixelBox> &
 ShownPicture::KeptBox *ShownPicture::keptBoxHolding(const PixelBox &box)
 {
     for (KeptBox &kept : kept_)
-        if (holds(kept.box, box))
+        if (kept.box.holds(box))
             return &kept;
     return nullptr;
 }

@@ -11,11 +11,18 @@ using std::int64_t;
 // Filling runs of pixels is most of a frame's cost. Where wide characters are
 // 32 bits, the C library's wmemset is a tuned fill of 32-bit units, several
 // times faster than a plain loop on long runs; short runs, such as the edges
-// of outlines and walls, are cheaper without the call.
+// of outlines and walls, are cheaper without the call. WebAssembly's C
+// library fills one unit at a time, slower than the compiler's own loop in
+// vector instructions.
 inline void fillPixels(Pixel *first, int64_t count, Pixel pixel)
 {
     constexpr int64_t kShortRun = 16;
-    if constexpr (sizeof(wchar_t) == sizeof(Pixel)) {
+#ifdef __wasm__
+    constexpr bool kTunedWmemset = false;
+#else
+    constexpr bool kTunedWmemset = sizeof(wchar_t) == sizeof(Pixel);
+#endif
+    if constexpr (kTunedWmemset) {
         if (count > kShortRun) {
             std::wmemset(reinterpret_cast<wchar_t *>(first), static_cast<wchar_t>(pixel), std::size_t(count));
             return;
@@ -225,6 +232,23 @@ void WrittenBoxes::add(const PixelBox &box)
     }
 }
 
+std::vector<PixelBox> WrittenBoxes::outermost(const PixelBox &area) const
+{
+    std::vector<PixelBox> inArea;
+    for (const PixelBox &box : boxes_)
+        if (const PixelBox part = box.intersected(area); !part.empty())
+            inArea.push_back(part);
+    std::vector<PixelBox> result;
+    for (std::size_t i = 0; i < inArea.size(); ++i) {
+        bool inside = false;
+        for (std::size_t j = 0; j < inArea.size() && !inside; ++j) // of two alike, the first stays
+            inside = j != i && inArea[j].holds(inArea[i]) && (inArea[j] != inArea[i] || j < i);
+        if (!inside)
+            result.push_back(inArea[i]);
+    }
+    return result;
+}
+
 namespace {
 double saneScale(double scale)
 {
@@ -324,7 +348,8 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     // was last laid differs from it, unless that was as much as all of it.
     if (coversAll && written_.background() == brushPixel
         && areaOf(written_.boxes()) < int64_t(image_.width()) * image_.height()) {
-        for (const PixelBox &written : written_.boxes())
+        // Each pixel once: the rings of the ball are written inside one another.
+        for (const PixelBox &written : written_.outermost(image_.rect()))
             for (int y = written.top; y < written.bottom; ++y)
                 fillPixels(image_.row(y) + written.left, written.width(), brushPixel);
         written_ = WrittenBoxes(brushPixel);

@@ -22,6 +22,10 @@ public:
     const std::vector<PixelBox> &boxes() const { return boxes_; }
     // Notes a box about to be written.
     void add(const PixelBox &box);
+    // The boxes' parts within `area` that lie inside no other: the rings of
+    // the ball lie inside its outer ring, the score inside the paddle. They
+    // cover what all the boxes cover there.
+    std::vector<PixelBox> outermost(const PixelBox &area) const;
 
 private:
     Pixel background_;

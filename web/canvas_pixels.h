@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 class CanvasPixels
 {
 public:
@@ -25,7 +29,16 @@ public:
             for (int y = box.top; y < box.bottom; ++y) {
                 const Pixel *from = picture.row(y);
                 std::uint32_t *to = pixels_.data() + std::ptrdiff_t(y) * picture.stride();
-                for (int x = box.left; x < box.right; ++x)
+                int x = box.left;
+#ifdef __wasm_simd128__
+                // Four pixels at a time: blue and red swap places in each.
+                for (; x + 4 <= box.right; x += 4) {
+                    const v128_t four = wasm_v128_load(from + x);
+                    wasm_v128_store(to + x, wasm_i8x16_shuffle(four, four, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14,
+                                                               13, 12, 15));
+                }
+#endif
+                for (; x < box.right; ++x)
                     to[x] = inCanvasOrder(from[x]);
             }
             all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
