@@ -184,19 +184,14 @@ class Page(PageCase):
         self.assertEqual(self.find_paddle(area), (150, 120))
 
     def test_at_a_device_pixel_ratio_of_two_the_play_area_is_drawn_at_twice_the_pixels(self):
-        try:
-            DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": 800, "height": 700, "deviceScaleFactor": 2, "mobile": False})
-            self.setUp()
-            self.click("Button2")
-            self.await_shown(self.shows_play, "no play at a ratio of two")
-            self.click("Button3")
-            area = self.steady_play_area()
-            self.assertEqual(area[:2], (720, 600))
-            self.assertIsNotNone(self.frame_tick(area, 2), "the paused picture is no frame of the game at scale 2")
-        finally:
-            DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        self.emulate(800, 700, 2, mobile=False)
+        self.setUp()
+        self.click("Button2")
+        self.await_shown(self.shows_play, "no play at a ratio of two")
+        self.click("Button3")
+        area = self.steady_play_area()
+        self.assertEqual(area[:2], (720, 600))
+        self.assertIsNotNone(self.frame_tick(area, 2), "the paused picture is no frame of the game at scale 2")
 
     def test_keys_act_only_while_a_play_button_or_the_play_area_has_the_focus(self):
         self.click("Button2")
