@@ -454,6 +454,10 @@ class Phone(PageCase):
         self.assertIn("this game needs", DRIVER.page_source)
         self.await_shown(lambda keys: keys != first and len(keys) == 1, "the old build's cache was kept",
                          lambda: DRIVER.execute_async_script("caches.keys().then(arguments[0])"))
+        kept = DRIVER.execute_async_script("""const done = arguments[0];
+            caches.keys().then((keys) => caches.open(keys[0])).then((cache) => cache.match("index.html"))
+                  .then((page) => page.text()).then(done);""")
+        self.assertIn("this game needs", kept, "the new build's cache holds the old page")
 
     def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
         folder = tempfile.mkdtemp(prefix="paddleball-policy-")
