@@ -348,7 +348,7 @@ void Surface::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     // was last laid differs from it, unless that was as much as all of it.
     if (coversAll && written_.background() == brushPixel
         && areaOf(written_.boxes()) < int64_t(image_.width()) * image_.height()) {
-        // Each pixel once: the rings of the ball are written inside one another.
+        // A box inside another is laid once, with it: the rings of the ball.
         for (const PixelBox &written : written_.outermost(image_.rect()))
             for (int y = written.top; y < written.bottom; ++y)
                 fillPixels(image_.row(y) + written.left, written.width(), brushPixel);

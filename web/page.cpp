@@ -1,5 +1,5 @@
 // The game in a web page: the page's controls and canvas, driven by the same
-// core as every front end. The page's script (index.html) calls the
+// core as every front end. The page's script (page.js) calls the
 // functions at the end with the page's events; the core calls the page back
 // through the functions declared with EM_JS, which live in that script.
 #include "canvas_pixels.h"
