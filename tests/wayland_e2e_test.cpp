@@ -59,6 +59,19 @@ std::optional<QPoint> findPlayArea(const QImage &screen, int scale)
     return std::nullopt;
 }
 
+// Where each thread of a process waits, by the kernel's word for it.
+QString threadWaits(qint64 pid)
+{
+    QStringList waits;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile wchan(tasks + QLatin1Char('/') + task + QStringLiteral("/wchan")), comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (wchan.open(QIODevice::ReadOnly) && comm.open(QIODevice::ReadOnly))
+            waits << QString::fromLatin1(comm.readAll().trimmed() + ": " + wchan.readAll());
+    }
+    return waits.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class WaylandEndToEndTest : public QObject
@@ -213,12 +226,19 @@ class WaylandEndToEndTest : public QObject
                                                                   "saved in the temporary folder")
                                                        .arg(pause + 1)
                                                        .arg(scale)));
+            if (pause + 1 == pauses)
+                break; // Pause, which has just taken Space, has the focus for Esc
             key("Tab"); // to Resume
             key("space");
             key("shift+Tab"); // back to Pause
         }
         key("Escape");
-        QVERIFY(hasEnded(desktop.game, 60000));
+        const bool ended = hasEnded(desktop.game, 60000);
+        if (!ended) // what the game shows, the focus too, and where its threads wait
+            desktop.x.screen().save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-esc.png").arg(scale)));
+        QVERIFY2(ended, qPrintable(QStringLiteral("the game did not end after Esc; the screen is saved in the "
+                                                  "temporary folder; its threads wait in: ")
+                                       + threadWaits(desktop.game.processId())));
         QCOMPARE(desktop.game.exitCode(), 0);
     }
 
