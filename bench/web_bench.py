@@ -56,6 +56,8 @@ def main():
                 if first is not None:
                     break
                 time.sleep(0.01)
+            else:
+                raise SystemExit("the page showed no first frame")
             loads.append(first)
         loads.sort()
         load_ms = loads[len(loads) // 2]
