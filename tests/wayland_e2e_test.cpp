@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,24 @@ QString threadWaits(qint64 pid)
             waits << QString::fromLatin1(comm.readAll().trimmed() + ": " + wchan.readAll());
     }
     return waits.join(QStringLiteral(", "));
+}
+
+// Each thread's stack, where a debugger is at hand to read them: a wait
+// channel tells a blocked thread from an idle one, a stack tells on what.
+QString threadStacks(qint64 pid)
+{
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty())
+        return QStringLiteral("(no gdb to read the stacks)");
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.start(gdb, {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
+                         QStringLiteral("thread apply all bt")});
+    if (!debugger.waitForFinished(120000)) {
+        debugger.kill();
+        debugger.waitForFinished();
+    }
+    return QString::fromLocal8Bit(debugger.readAll());
 }
 
 } // namespace
@@ -234,8 +253,10 @@ class WaylandEndToEndTest : public QObject
         }
         key("Escape");
         const bool ended = hasEnded(desktop.game, 60000);
-        if (!ended) // what the game shows, the focus too, and where its threads wait
+        if (!ended) { // what the game shows, the focus too, and where its threads wait
             desktop.x.screen().save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-esc.png").arg(scale)));
+            qInfo().noquote() << "the game's threads after Esc:\n" << threadStacks(desktop.game.processId());
+        }
         QVERIFY2(ended, qPrintable(QStringLiteral("the game did not end after Esc; the screen is saved in the "
                                                   "temporary folder; its threads wait in: ")
                                        + threadWaits(desktop.game.processId())));
