@@ -36,5 +36,5 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(TForm1::kAppId));
     TForm1 Form1;
     Form1.show();
-    return app.exec();
+    endProcessAtOnce(app.exec());
 }

@@ -8,8 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -68,4 +73,13 @@ void endOnTerminationSignals()
 void reportALostDisplayInOneLine()
 {
     toolkitHandler = qInstallMessageHandler(oneLineForALostDisplay);
+}
+
+void endProcessAtOnce(int status)
+{
+    std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }

@@ -10,3 +10,12 @@ void endOnTerminationSignals();
 // display breaks; this makes its word one line that says so plainly. Call
 // before the application is created.
 void reportALostDisplayInOneLine();
+
+// Ends the process with `status` once the event loop has returned, without
+// the toolkit's teardown: the game keeps nothing to save, and on Wayland that
+// teardown can hang for good (seen with Qt 6.4 and 6.8: one of its event
+// threads quits with a read it prepared left open, and the other waits in
+// wl_display_read_events for that read while the main thread waits for it
+// to quit). Output is flushed first, and a build with AddressSanitizer
+// checks for leaks first, as it would at a normal exit.
+[[noreturn]] void endProcessAtOnce(int status);
