@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
