@@ -11,9 +11,16 @@ SOAK_TICKS ?= 10000000
 STRESS_RUNS ?= 10
 PREFIX ?= /usr/local
 DESTDIR ?=
+# Every time that a build writes into a file is the commit's own, so that two
+# builds of one commit give the same bytes (see make check-reproducible).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 .PHONY: all build deps test-deps core-deps windows-deps web-deps configure configure-tests build-tests test \
-	test-core windows test-windows web stress run install uninstall bench package test-sanitize fuzz soak mutants clean
+	test-core windows test-windows web stress run install uninstall bench package release check-reproducible \
+	test-sanitize fuzz soak mutants clean
 
 all: build
 
@@ -105,6 +112,19 @@ bench: build-tests windows web
 # The Debian package, in build/release/packages.
 package: build-tests
 	@cd $(BUILD_DIR) && cpack
+
+# Every download of a release of the committed HEAD, in build/dist: the Debian
+# package for this Debian release, the Windows zip and installer, the page's
+# archive, the source archive and SHA256SUMS over them, built from the source
+# archive itself.
+release:
+	@scripts/release
+
+# Builds the release twice, in two fresh clones under different paths, the
+# clock, umask, time zone, locale, user and jobs changed between the two, and
+# compares every file; diffoscope shows where two differ.
+check-reproducible:
+	@scripts/check-reproducible
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: test-deps

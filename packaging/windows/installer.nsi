@@ -6,6 +6,9 @@
 ; programs can (a Wine without its 32-bit half).
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; The installed files are dated by the install, not by the build, so that two
+; builds of one commit make the same installer.
+SetDateSave off
 
 !define PRODUCT "Paddleball"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Paddleball"
