@@ -82,12 +82,16 @@ class Session:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+# A canvas read back, as a function of its id: [width, height, RGBA in base64].
+READ_CANVAS = """(id) => {
+    const c = document.getElementById(id), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return [c.width, c.height, btoa(s)]; }"""
+
+
 def read_canvas(driver, element="Image1"):
-    """A canvas read back: (width, height, RGBA bytes)."""
-    width, height, data = driver.execute_script("""
-        const c = document.getElementById(arguments[0]), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-        let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-        return [c.width, c.height, btoa(s)];""", element)
+    """A canvas read back through Selenium: (width, height, RGBA bytes)."""
+    width, height, data = driver.execute_script("return (%s)(arguments[0]);" % READ_CANVAS, element)
     return width, height, base64.b64decode(data)
 
 

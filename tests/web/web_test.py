@@ -1,31 +1,27 @@
-"""The web page in headless Chromium, driven through Selenium and, where
-Selenium cannot reach, the DevTools protocol: its layout, its frames against
-the Linux build's rules, the keys by focus, Esc, what the browser's
-accessibility tree tells, a hidden page that catches up, and 2,000 random
-clicks and keys. The page is served from 127.0.0.1 by Python's own server;
-the server, the driver and the browser are ended by their own ids.
+"""The web page in three browser engines, one table of checks run in each
+(engines.py): Chromium, Firefox and WebKit. Each engine makes every check
+that its driver can; a check that it cannot make is skipped, saying why, so
+that the run's list is the table of what was checked where. The checks: the
+layout, the frames against the Linux build's rules at ratios 1 and 2 and on
+phones' screens, the keys by focus, Esc, taps, play offline, a new build,
+and the page's policy, which must refuse nothing on any page that a test
+loads; in Chromium alone, what its accessibility tree tells, installability,
+a page without its WebAssembly, a hidden page that catches up, and 2,000
+random clicks and keys. The page is served from 127.0.0.1 by Python's own
+server; servers, drivers and browsers are ended by their own ids.
 
-  web_test.py --page DIR --frame-match PROGRAM [unittest options]
+  web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
-import argparse, os, random, re, shutil, subprocess, sys, tempfile, time, unittest
-
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
+import argparse, base64, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
 
 import browser
+import engines
 
 WEB_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web")
 
 ARGS = None
-DRIVER = None
-SESSION = None
 # The window with its margins, as laid out before it is scaled.
 NATURAL_SIZE = (509, 487)
-# Every page records what its policy refused, from its first moment.
-RECORD_VIOLATIONS = """
-    window.violations = [];
-    document.addEventListener("securitypolicyviolation",
-                              (event) => window.violations.push(event.violatedDirective + " " + event.blockedURI));"""
 CONTROLS = {  # left, top, width, height in the window's box
     "Image1": (16, 24, 360, 300), "Button1": (390, 20, 70, 40), "Button2": (390, 80, 70, 40),
     "Button3": (390, 140, 70, 40), "Button4": (390, 200, 70, 40), "Arrow1": (90, 380, 30, 30),
@@ -37,55 +33,79 @@ NAMES = {"Arrow1": "Move paddle left (A)", "Arrow2": "Move paddle down (S)", "Ar
          "Arrow4": "Move paddle up (W)", "Button5": "Side walls thicker", "Button6": "Side walls thinner",
          "Button7": "Top and bottom walls thicker", "Button8": "Top and bottom walls thinner",
          "Button1": "Stop", "Button2": "Re/Start", "Button3": "Pause", "Button4": "Resume", "Image1": "Play area"}
+# The screens that the page must fit, at their device pixel ratios.
+SCREENS = ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True), (1920, 1080, 1, False))
+# What a capability lets an engine do, for the reason of a skip.
+CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch": "send a finger's touch",
+                "devtools": "speak Chromium's DevTools protocol", "tabs": "open a second tab"}
+# The policy's directives, each with the most that the page needs of it.
+POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
+          "img-src": {"'self'"}, "connect-src": {"'self'"}, "manifest-src": {"'self'"}, "worker-src": {"'self'"},
+          "base-uri": {"'none'"}, "form-action": {"'none'"}}
+
+# The engines started so far, by name: each once, the first time a test needs it.
+RUNNING = {}
+STARTERS = {
+    "Chromium": lambda: engines.Chromium(ARGS.page),
+    "Firefox": lambda: engines.Firefox(ARGS.page),
+    "Firefox with touch": lambda: engines.Firefox(ARGS.page, coarse=True),
+    "WebKit": lambda: engines.WebKit(ARGS.page),
+    "WebKit at 2": lambda: engines.WebKit(ARGS.page, scale=2),
+}
+
+
+def engine(name):
+    if name not in RUNNING:
+        RUNNING[name] = STARTERS[name]()
+    return RUNNING[name]
 
 
 class PageCase(unittest.TestCase):
-    """A fresh visit to the page for each test, and the helpers that drive and read it."""
-    url = None
+    """A fresh visit to the page for each test in one engine, and the helpers that drive and read it."""
+    engine_name = None
 
     def setUp(self):
-        DRIVER.get(self.url)
-        for _ in range(100):
-            if DRIVER.execute_script("return window.Paddleball && Paddleball.ready === true"):
-                break
+        self.engine = engine(self.engine_name)
+        self.engine.desktop()
+        self.load()
+
+    def load(self, url=None):
+        """A visit to the page (its own unless told), once it is ready to play."""
+        self.engine.get(url or self.engine.url)
+        for _ in range(200):
+            if self.engine.run("() => window.Paddleball && Paddleball.ready === true"):
+                return
             time.sleep(0.05)
-        else:
-            self.fail("the page never became ready: " + DRIVER.find_element(By.TAG_NAME, "body").text)
+        self.fail("the page never became ready: " + str(self.engine.run("() => document.body.innerText")))
 
     def tearDown(self):
-        violations = DRIVER.execute_script("return window.violations || []")
-        self.assertEqual(violations, [], "the page's policy refused something")
+        self.engine.harvest()
+        refused, self.engine.violations = self.engine.violations, []
+        self.assertEqual(refused, [], "the page's policy refused something")
 
-    # Helpers
-    def emulate(self, width, height, ratio, mobile=True):
-        """A screen of width x height CSS pixels at a device pixel ratio, a
-        phone's (touch, a mobile viewport) unless told, for this test only."""
-        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
-        DRIVER.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile, "maxTouchPoints": 5})
-        self.addCleanup(DRIVER.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled", {"enabled": False})
-        self.addCleanup(DRIVER.execute_cdp_cmd, "Emulation.setDeviceMetricsOverride",
-                        {"width": 800, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+    def need(self, capability):
+        if capability not in self.engine.can:
+            self.skipTest(f"{self.engine.name} cannot {CAPABILITIES[capability]} here")
+
+    def switch_engine(self, name):
+        """The rest of the test in another engine (WebKit at another ratio, Firefox with a finger)."""
+        self.tearDown()
+        self.engine_name = name
+        self.setUp()
+
+    def script(self, function, *args):
+        return self.engine.run(function, *args)
 
     def rect(self, element):
-        return DRIVER.execute_script("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
-                                     " return [r.left, r.top, r.right, r.bottom];", element)
-
-    def tap(self, control):
-        """A tap of one finger on a control's centre, through the browser's touch input."""
-        left, top, right, bottom = self.rect(control)
-        point = {"x": (left + right) / 2, "y": (top + bottom) / 2}
-        DRIVER.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
-        DRIVER.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        return self.engine.rect(element)
 
     # A click or a key returns once the page has handled it; what it draws
     # shows with a later tick: wait for that.
     def click(self, control):
-        DRIVER.find_element(By.ID, control).click()
+        self.engine.click(control)
 
     def keys(self, *keys):
-        for key in keys:
-            ActionChains(DRIVER).send_keys(key).perform()
+        self.engine.keys(*keys)
 
     def await_shown(self, shows, what, read=None):
         """Waits, within a minute, until read() (the play area unless told)
@@ -99,10 +119,11 @@ class PageCase(unittest.TestCase):
         self.fail(what)
 
     def focused(self):
-        return DRIVER.execute_script("return document.activeElement.id")
+        return self.script("() => document.activeElement.id")
 
     def play_area(self):
-        return browser.read_canvas(DRIVER)
+        width, height, data = self.script(browser.READ_CANVAS, "Image1")
+        return width, height, base64.b64decode(data)
 
     def steady_play_area(self):
         """The play area once two reads 100 ms apart are the same, within a minute."""
@@ -131,6 +152,25 @@ class PageCase(unittest.TestCase):
     def frame_tick(self, area, scale=1):
         return browser.frame_tick(ARGS.frame_match, area, scale)
 
+    def check_exact_frame(self, what=""):
+        """Re/Start and Pause: the paused frame is the native rules' frame at the page's ratio."""
+        self.click("Button2")
+        self.await_shown(self.shows_play, "no play " + what)
+        self.check_backing_store()
+        self.click("Button3")
+        ratio = self.script("() => Paddleball.pixelRatio()")
+        self.assertIsNotNone(self.frame_tick(self.steady_play_area(), ratio),
+                             f"the paused picture is no frame of the game at a ratio of {ratio} {what}")
+
+    def check_backing_store(self):
+        """The play area's backing store, once drawn, as many device pixels as it covers."""
+        left, top, right, bottom = self.rect("Image1")
+        ratio = self.script("() => devicePixelRatio")
+        backing = self.script("() => { const c = document.getElementById('Image1'); return [c.width, c.height]; }")
+        covered = ((right - left) * ratio, (bottom - top) * ratio)
+        for store, cover in zip(backing, covered):
+            self.assertLess(abs(store - cover), 1, f"a backing store of {backing} for {covered} device pixels")
+
     @staticmethod
     def find_paddle(area):
         """The top-left of the 60 x 60 square with an unbroken black outline."""
@@ -148,19 +188,31 @@ class PageCase(unittest.TestCase):
                         return (x, y)
         return None
 
+    def serve(self, files):
+        """A folder of its own, served on 127.0.0.1 for this test: its URL."""
+        folder = tempfile.mkdtemp(prefix="paddleball-probe-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for name, text in files.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        server = browser.Server(folder)
+        self.addCleanup(server.stop)
+        return server.url
 
-class Page(PageCase):
+
+class PageChecks:
     """The page on a desktop's screen."""
 
     def test_the_window_and_its_controls_stand_in_their_places(self):
-        self.assertEqual(DRIVER.title, "Form1")
-        box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+        self.assertEqual(self.engine.title(), "Form1")
+        box = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }")
         self.assertEqual(box[2:], [477, 435])
         for control, place in CONTROLS.items():
-            rect = DRIVER.execute_script("const r = document.getElementById(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.width, r.height];", control)
+            rect = self.script("(id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }", control)
             self.assertEqual([rect[0] - box[0], rect[1] - box[1], rect[2], rect[3]], list(place), control)
-        self.assertEqual([DRIVER.find_element(By.ID, b).text for b in ("Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8")],
-                         ["Stop", "Re/Start", "Pause", "Resume", "+", "-", "+", "-"])
+        captions = self.script("(ids) => ids.map((id) => document.getElementById(id).textContent)",
+                               ["Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"])
+        self.assertEqual(captions, ["Stop", "Re/Start", "Pause", "Resume", "+", "-", "+", "-"])
         self.assertEqual(self.focused(), "Button2")
 
     def test_the_play_area_shows_the_page_until_first_drawn_then_crisp_pixels(self):
@@ -184,8 +236,12 @@ class Page(PageCase):
         self.assertEqual(self.find_paddle(area), (150, 120))
 
     def test_at_a_device_pixel_ratio_of_two_the_play_area_is_drawn_at_twice_the_pixels(self):
-        self.emulate(800, 700, 2, mobile=False)
-        self.setUp()
+        if "viewport" in self.engine.can:
+            self.engine.viewport(800, 700, 2, mobile=False)
+            self.load()
+        else:
+            self.switch_engine("WebKit at 2")
+        self.assertEqual(self.script("() => devicePixelRatio"), 2)
         self.click("Button2")
         self.await_shown(self.shows_play, "no play at a ratio of two")
         self.click("Button3")
@@ -207,11 +263,14 @@ class Page(PageCase):
         self.await_play((165, 135))
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (165, 135))
-        DRIVER.execute_script("document.getElementById('Image1').focus()")  # as Tab would
+        self.script("() => document.getElementById('Image1').focus()")  # as Tab would
         self.keys("a")
-        # By place on a layout of another alphabet: the key in W's place.
-        DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": "\u0446", "code": "KeyW", "text": "\u0446"})
-        DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": "\u0446", "code": "KeyW"})
+        if "devtools" in self.engine.can:
+            # By place on a layout of another alphabet: the key in W's place.
+            self.engine.cdp("Input.dispatchKeyEvent", type="keyDown", key="\u0446", code="KeyW", text="\u0446")
+            self.engine.cdp("Input.dispatchKeyEvent", type="keyUp", key="\u0446", code="KeyW")
+        else:
+            self.keys("w")
         self.click("Button4")
         self.await_play((150, 120))
         self.click("Button3")
@@ -221,24 +280,62 @@ class Page(PageCase):
         self.click("Button2")
         self.keys("\ue00c")  # Esc
         self.await_shown(bool, "no word that the game has ended",
-                         lambda: DRIVER.find_element(By.ID, "ended").is_displayed())
-        self.assertIn("Reload", DRIVER.find_element(By.ID, "ended").text)
-        for control in CONTROLS:
-            if control != "Image1":
-                self.assertFalse(DRIVER.find_element(By.ID, control).is_enabled(), control)
+                         lambda: self.script("() => !document.getElementById('ended').hidden"))
+        self.assertIn("Reload", self.script("() => document.getElementById('ended').textContent"))
+        enabled = self.script("(ids) => ids.filter((id) => !document.getElementById(id).disabled)",
+                              [c for c in CONTROLS if c != "Image1"])
+        self.assertEqual(enabled, [])
+        # The last frame drawn before Esc may still be on its way to the
+        # canvas, with the next animation frame (WebKit's can come hundreds of
+        # milliseconds later): once two have passed, nothing moves.
+        self.script("() => new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown)))")
         before = self.play_area()
         time.sleep(0.3)
-        self.assertEqual(self.play_area(), before, "play went on after Esc")
+        self.assertTrue(self.play_area() == before, "play went on after Esc")
+
+    def test_the_policy_allows_no_more_than_the_page_needs(self):
+        with open(os.path.join(ARGS.page, "index.html")) as page:
+            policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page.read())[1]
+        directives = {}
+        for directive in filter(None, (part.strip() for part in policy.split(";"))):
+            name, *sources = directive.split()
+            self.assertNotIn(name, directives, "a directive given twice")
+            directives[name] = set(sources)
+        self.assertEqual(set(directives) - set(POLICY), set(), "directives beyond what the page needs")
+        for name, sources in directives.items():
+            self.assertLessEqual(sources, POLICY[name], f"{name} allows more than the page needs")
+        self.assertEqual(directives["default-src"], {"'none'"}, "what no directive names must be refused")
+        # What the engine makes of it: the same policy, as the page is shown.
+        seen = self.script("() => document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        self.assertEqual(seen, policy)
+
+    def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
+        with open(os.path.join(ARGS.page, "index.html")) as page:
+            policy = re.search(r'<meta http-equiv="Content-Security-Policy"[^>]*>', page.read())[0]
+        # The probe's own listener comes in a script of its own, which the
+        # policy allows, before the inline one that it must refuse.
+        url = self.serve({
+            "listen.js": "window.refused = []; document.addEventListener('securitypolicyviolation',"
+                         " (event) => window.refused.push(event.violatedDirective));",
+            "index.html": f"<!DOCTYPE html><html><head>{policy}<script src=\"listen.js\"></script></head>"
+                          "<body><script>window.ran = true;</script></body></html>"})
+        self.engine.get(url)
+        self.await_shown(bool, "the probe's policy refused nothing",
+                         lambda: self.script("() => (window.refused || []).length > 0"))
+        self.assertIsNone(self.script("() => window.ran === undefined ? null : window.ran"))
+        self.assertTrue(self.script("() => window.refused[0]").startswith("script-src"))
+        self.script("() => { if (window.violations) window.violations.length = 0; }")  # seen, as it must be
 
     def test_the_accessibility_tree_names_the_controls_and_tells_the_score(self):
+        self.need("devtools")
         self.click("Button2")
-        DRIVER.execute_script("document.getElementById('Image1').focus()")
+        self.script("() => document.getElementById('Image1').focus()")
         value = lambda node, key: (node.get(key) or {}).get("value")
         description = lambda nodes: next((value(n, "description") or "" for n in nodes if value(n, "name") == "Play area"), "")
         # The tree follows the page a little later: wait for the playing game in it.
         nodes = self.await_shown(lambda nodes: re.match(r"^Score: \d+, playing$", description(nodes)),
                                  "the play area's description never told of play",
-                                 lambda: DRIVER.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"])
+                                 lambda: self.engine.cdp("Accessibility.getFullAXTree")["nodes"])
         names = {value(n, "name") for n in nodes if not n.get("ignored")}
         for control, name in NAMES.items():
             self.assertIn(name, names, control)
@@ -248,14 +345,20 @@ class Page(PageCase):
         self.assertIn("Score: 0", texts)
 
     def test_a_hidden_page_catches_up_when_shown_again(self):
+        self.need("tabs")
+        driver = self.engine.driver
+        self.script("() => { window.shown = []; document.addEventListener('visibilitychange',"
+                    " () => shown.push(document.visibilityState)); }")
         self.click("Button2")
         started = time.monotonic()
-        first = DRIVER.current_window_handle
-        DRIVER.switch_to.new_window("tab")
-        DRIVER.get("about:blank")
-        time.sleep(1.5)
-        DRIVER.close()
-        DRIVER.switch_to.window(first)
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
+        driver.get("about:blank")
+        time.sleep(1.5)  # the page stays hidden this long
+        driver.close()
+        driver.switch_to.window(first)
+        self.assertEqual(self.script("() => window.shown"), ["hidden", "visible"])
         shown = self.play_area()
         self.await_shown(lambda area: area != shown, "no frame once the page was shown again")
         self.click("Button3")
@@ -265,31 +368,29 @@ class Page(PageCase):
         self.assertGreater(tick, 0.8 * played * 1000 / 3, "the game did not go on while hidden")
 
     def test_without_its_webassembly_the_page_says_so_in_one_line(self):
-        DRIVER.execute_cdp_cmd("Network.enable", {})
-        DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-        DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*.wasm"]})
-        DRIVER.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
+        self.need("devtools")
+        cdp = self.engine.cdp
+        cdp("Network.enable")
+        cdp("Network.setCacheDisabled", cacheDisabled=True)
+        cdp("Network.setBlockedURLs", urls=["*.wasm"])
+        cdp("Network.setBypassServiceWorker", bypass=True)
         try:
-            DRIVER.get(self.url)
-            problem = DRIVER.find_element(By.ID, "problem")
-            for _ in range(100):
-                if problem.is_displayed():
-                    break
-                time.sleep(0.05)
-            self.assertTrue(problem.is_displayed(), "no word of the failed load: "
-                            + DRIVER.find_element(By.TAG_NAME, "body").text[:200]
-                            + str(DRIVER.get_log("browser") if hasattr(DRIVER, "get_log") else ""))
-            self.assertNotIn("\n", problem.text)
-            self.assertIn("could not", problem.text)
-            self.assertFalse(DRIVER.find_element(By.ID, "game").is_displayed(), "a dead window is shown")
+            self.engine.get(self.engine.url)
+            shown = self.await_shown(bool, "no word of the failed load", lambda: self.script(
+                "() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; }"))
+            self.assertNotIn("\n", shown)
+            self.assertIn("could not", shown)
+            self.assertTrue(self.script("() => document.getElementById('game').hidden"), "a dead window is shown")
         finally:
-            DRIVER.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
-            DRIVER.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": False})
-            DRIVER.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
-            DRIVER.execute_cdp_cmd("Network.disable", {})
+            cdp("Network.setBlockedURLs", urls=[])
+            cdp("Network.setBypassServiceWorker", bypass=False)
+            cdp("Network.setCacheDisabled", cacheDisabled=False)
+            cdp("Network.disable")
 
     def test_survives_2000_random_clicks_and_keys_then_plays_normally(self):
-        box = DRIVER.execute_script("const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top];")
+        self.need("devtools")
+        cdp = self.engine.cdp
+        box = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top]; }")
         pick = random.Random(20261217)
         letters = "abcdefghijklmnopqrstuvxyz"  # no w: the keys below include it
         special = [("Tab", "Tab"), (" ", "Space"), ("ArrowLeft", "ArrowLeft"), ("W", "KeyW"), ("d", "KeyD")]
@@ -297,139 +398,143 @@ class Page(PageCase):
         while clicks < 2000:
             if pick.random() < 0.25:
                 key, code = (lambda c: (c, "Key" + c.upper()))(pick.choice(letters)) if pick.random() < 0.5 else pick.choice(special)
-                DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "key": key, "code": code})
-                DRIVER.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code})
+                cdp("Input.dispatchKeyEvent", type="keyDown", key=key, code=code)
+                cdp("Input.dispatchKeyEvent", type="keyUp", key=key, code=code)
             else:
                 x, y = box[0] + pick.randrange(477), box[1] + pick.randrange(435)
                 for kind in ("mousePressed", "mouseReleased"):
-                    DRIVER.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+                    cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
                 clicks += 1
-        self.assertTrue(DRIVER.execute_script("return Paddleball.ready"))
+        self.assertTrue(self.script("() => Paddleball.ready"))
         self.click("Button2")
         self.await_play()
         self.click("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (150, 120))
 
 
-class Phone(PageCase):
+class PhoneChecks:
     """The page on phones and other screens: fitted, by touch, installed and offline."""
 
-    def check_fits(self, width, height, ratio):
+    def screens(self):
+        """The screens that this engine can be given: (width, height, ratio,
+        mobile, engine). WebKit's are windows of those sizes at ratio 1, and
+        the phones' at ratio 2 as GDK_SCALE gives it."""
+        if "viewport" in self.engine.can:
+            return [(w, h, r, m, self.engine_name) for w, h, r, m in SCREENS]
+        return ([(w, h, 1, False, "WebKit") for w, h, _, _ in SCREENS]
+                + [(w, h, 2, False, "WebKit at 2") for w, h, _, mobile in SCREENS if mobile])
+
+    def screen(self, width, height, ratio, mobile=True, name=None):
+        if name and name != self.engine_name:
+            self.switch_engine(name)
+        self.engine.viewport(width, height, ratio, mobile=mobile)
+        self.load()
+
+    def check_fits(self, width, height):
         """The window whole on the screen, nothing to scroll sideways, the
-        play area's backing store as many device pixels as it covers."""
-        self.assertLessEqual(DRIVER.execute_script("return document.documentElement.scrollWidth"), width)
-        DRIVER.execute_script("window.scrollTo(1000, 0)")
-        self.assertEqual(DRIVER.execute_script("return window.scrollX"), 0, "the page scrolls sideways")
+        play area as large as the scale says."""
+        self.assertLessEqual(self.script("() => document.documentElement.scrollWidth"), width)
+        self.script("() => window.scrollTo(1000, 0)")
+        self.assertEqual(self.script("() => window.scrollX"), 0, "the page scrolls sideways")
         for control in CONTROLS:
             left, top, right, bottom = self.rect(control)
             self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height,
                             f"{control} at {left, top, right, bottom} is not wholly on a {width} x {height} screen")
         scale = min(1, width / NATURAL_SIZE[0], height / NATURAL_SIZE[1])
-        self.assertAlmostEqual(DRIVER.execute_script("return Paddleball.pixelRatio()"), scale * ratio, places=6)
+        ratio = self.script("() => devicePixelRatio")
+        self.assertAlmostEqual(self.script("() => Paddleball.pixelRatio()"), scale * ratio, places=6)
         left, top, right, bottom = self.rect("Image1")
-        self.assertAlmostEqual(right - left, 360 * scale, places=3)
-
-    def check_backing_store(self, ratio):
-        """The play area's backing store, once drawn, as many device pixels as it covers."""
-        left, top, right, bottom = self.rect("Image1")
-        backing = DRIVER.execute_script("const c = document.getElementById('Image1'); return [c.width, c.height];")
-        covered = ((right - left) * ratio, (bottom - top) * ratio)
-        for store, cover in zip(backing, covered):
-            self.assertLess(abs(store - cover), 1, f"a backing store of {backing} for {covered} device pixels")
-
-    def check_exact_frame(self, ratio):
-        """Re/Start and Pause: the paused frame is the native rules' frame at the page's ratio."""
-        self.click("Button2")
-        self.await_shown(self.shows_play, "no play")
-        self.check_backing_store(ratio)
-        self.click("Button3")
-        ratio = DRIVER.execute_script("return Paddleball.pixelRatio()")
-        self.assertIsNotNone(self.frame_tick(self.steady_play_area(), ratio),
-                             f"the paused picture is no frame of the game at a ratio of {ratio}")
+        # Within Firefox's layout unit, a sixtieth of a pixel.
+        self.assertAlmostEqual(right - left, 360 * scale, delta=0.02)
 
     def test_the_window_fits_every_screen_and_its_frames_stay_exact(self):
-        for width, height, ratio, mobile in ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True),
-                                             (1920, 1080, 1, False)):
+        for width, height, ratio, mobile, name in self.screens():
             with self.subTest(screen=f"{width} x {height} at {ratio}"):
-                self.emulate(width, height, ratio, mobile)
-                self.setUp()
-                self.check_fits(width, height, ratio)
-                self.check_exact_frame(ratio)
-                self.doCleanups()
+                if width < getattr(engines.ENGINES[self.engine.name], "narrowest", 0):
+                    self.skipTest(f"{self.engine.name}'s window is never narrower than {self.engine.narrowest}")
+                self.screen(width, height, ratio, mobile, name)
+                self.assertEqual(self.script("() => [innerWidth, innerHeight, devicePixelRatio]"), [width, height, ratio])
+                self.check_fits(width, height)
+                self.check_exact_frame(f"on a {width} x {height} screen")
 
     def test_a_turn_of_the_phone_refits_the_window_and_play_goes_on(self):
-        self.emulate(360, 740, 3)
-        self.setUp()
+        # A phone, or for WebKit, whose window is never as narrow, a tablet.
+        width, height, ratio = (360, 740, 3) if "viewport" in self.engine.can else (768, 1024, 1)
+        self.screen(width, height, ratio)
         self.click("Button2")
         self.await_shown(self.shows_play, "no play")
-        DRIVER.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": 740, "height": 360, "deviceScaleFactor": 3, "mobile": True,
-                                "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
-        scale = min(1, 740 / NATURAL_SIZE[0], 360 / NATURAL_SIZE[1])
-        self.await_shown(lambda ratio: abs(ratio - scale * 3) < 1e-9, "the window was not refitted",
-                         lambda: DRIVER.execute_script("return Paddleball.pixelRatio()"))
-        self.check_fits(740, 360, 3)
+        self.engine.viewport(height, width, ratio, mobile=True, landscape=True)
+        scale = min(1, height / NATURAL_SIZE[0], width / NATURAL_SIZE[1])
+        self.await_shown(lambda r: abs(r - scale * ratio) < 1e-9, "the window was not refitted",
+                         lambda: self.script("() => Paddleball.pixelRatio()"))
+        self.check_fits(height, width)
         played = self.play_area()
-        self.check_backing_store(3)
+        self.check_backing_store()
         self.await_shown(lambda area: area != played and self.shows_play(area), "play did not go on")
-        self.assertTrue(DRIVER.execute_script("return Paddleball.ready === true"), "the page was loaded anew")
+        self.assertTrue(self.script("() => Paddleball.ready === true"), "the page was loaded anew")
+
+    def touch_screen(self, width, height, ratio):
+        """A phone's screen where the engine has a finger: Chromium's
+        emulation, or Firefox with a coarse pointer."""
+        self.need("touch")
+        self.screen(width, height, ratio, True, "Firefox with touch" if self.engine.name == "Firefox" else None)
 
     def test_taps_click_at_once_step_once_and_leave_the_focus(self):
-        self.emulate(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
-        self.setUp()
-        self.tap("Button2")
+        self.touch_screen(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
+        self.engine.tap("Button2")
         self.await_play()
-        self.tap("Button3")
+        self.engine.tap("Button3")
         self.assertEqual(self.focused(), "Button3")
         for _ in range(3):
-            self.tap("Arrow3")
+            self.engine.tap("Arrow3")
         self.assertEqual(self.focused(), "Button3", "an arrow's tap took the focus")
-        self.tap("Button4")
+        self.engine.tap("Button4")
         self.await_play((195, 120))
-        self.tap("Button3")
+        self.engine.tap("Button3")
         self.assertEqual(self.find_paddle(self.steady_play_area()), (195, 120))
-        self.assertEqual(DRIVER.execute_script("return String(getSelection())"), "", "taps selected text")
+        self.assertEqual(self.script("() => String(getSelection())"), "", "taps selected text")
 
     def test_a_double_tap_does_not_zoom(self):
-        self.emulate(360, 740, 3)
-        self.setUp()
+        self.assertEqual(self.script("() => getComputedStyle(document.documentElement).touchAction"), "manipulation")
+        self.touch_screen(360, 740, 3)
         for control in ("Image1", "Image1", "Button5", "Button5"):
-            self.tap(control)
-        self.assertEqual(DRIVER.execute_script("return visualViewport.scale"), 1)
+            self.engine.tap(control)
+        self.assertEqual(self.script("() => visualViewport.scale"), 1)
 
     def test_the_page_is_installable_with_its_manifest(self):
-        errors = DRIVER.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        self.need("devtools")
+        errors = self.engine.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
         self.assertEqual(errors, [])
-        manifest = DRIVER.execute_async_script(
-            "const done = arguments[0]; fetch('manifest.webmanifest').then((r) => r.json()).then(done);")
+        manifest = self.script("() => fetch('manifest.webmanifest').then((r) => r.json())")
         self.assertEqual((manifest["name"], manifest["display"], manifest["start_url"], manifest["scope"]),
                          ("Paddleball", "standalone", "./", "./"))
         self.assertTrue(manifest["short_name"] and manifest["background_color"] and manifest["theme_color"])
-        sizes = DRIVER.execute_async_script("""
-            const done = arguments[1];  // Selenium's callback comes last
-            Promise.all(arguments[0].map((icon) => new Promise((resolve) => {
+        sizes = self.script("""(icons) => Promise.all(icons.map((icon) => new Promise((resolve) => {
               const image = new Image();
               image.onload = () => resolve([icon.sizes, image.naturalWidth + "x" + image.naturalHeight]);
               image.onerror = () => resolve([icon.sizes, "none"]);
               image.src = icon.src;
-            }))).then(done);""", manifest["icons"])
+            })))""", manifest["icons"])
         self.assertEqual(sizes, [["192x192", "192x192"], ["512x512", "512x512"]])
 
     def await_service_worker(self):
         self.await_shown(bool, "no service worker took the page",
-                         lambda: DRIVER.execute_script("return navigator.serviceWorker.controller !== null"))
+                         lambda: self.script("() => navigator.serviceWorker.controller !== null"))
 
     def test_after_one_visit_the_game_plays_offline(self):
         self.await_service_worker()
-        SESSION.server.stop()
+        self.engine.server.stop()
+        forget = getattr(self.engine, "forget_http_cache", None)
         try:
-            DRIVER.execute_cdp_cmd("Network.enable", {})
-            DRIVER.execute_cdp_cmd("Network.clearBrowserCache", {})
-            self.setUp()  # a reload with no server
-            self.check_exact_frame(1)
+            if forget:
+                forget()  # so that only the worker can answer
+            self.load()  # a reload with no server
+            self.assertTrue(self.script("() => navigator.serviceWorker.controller !== null"), "no worker served the page")
+            self.check_exact_frame("offline")
         finally:
-            DRIVER.execute_cdp_cmd("Network.disable", {})
-            SESSION.server.start()
+            if hasattr(self.engine, "remember_http_cache"):
+                self.engine.remember_http_cache()
+            self.engine.server.start()
 
     def test_a_new_build_is_taken_on_the_next_visit(self):
         folder = tempfile.mkdtemp(prefix="paddleball-build-")
@@ -437,9 +542,10 @@ class Phone(PageCase):
         shutil.copytree(ARGS.page, folder, dirs_exist_ok=True)
         server = browser.Server(folder)
         self.addCleanup(server.stop)
-        DRIVER.get(server.url)
+        self.engine.get(server.url)
         self.await_service_worker()
-        first = DRIVER.execute_async_script("caches.keys().then(arguments[0])")
+        keys = lambda: self.script("() => caches.keys()")
+        first = keys()
         # The next build: one byte of the page changed, and its service worker made anew.
         with open(os.path.join(folder, "index.html"), "rb") as page:
             text = page.read()
@@ -450,44 +556,39 @@ class Phone(PageCase):
         subprocess.run(["cmake", "-DTEMPLATE=" + os.path.join(WEB_SOURCE, "sw.js.in"), "-DDIR=" + folder,
                         "-DFILES=" + ",".join(name for name in files if name != "./"),
                         "-P", os.path.join(WEB_SOURCE, "service_worker.cmake")], check=True)
-        DRIVER.get(server.url)
-        self.assertIn("this game needs", DRIVER.page_source)
-        self.await_shown(lambda keys: keys != first and len(keys) == 1, "the old build's cache was kept",
-                         lambda: DRIVER.execute_async_script("caches.keys().then(arguments[0])"))
-        kept = DRIVER.execute_async_script("""const done = arguments[0];
-            caches.keys().then((keys) => caches.open(keys[0])).then((cache) => cache.match("index.html"))
-                  .then((page) => page.text()).then(done);""")
+        self.engine.get(server.url)
+        self.assertIn("this game needs", self.script("() => document.documentElement.outerHTML"))
+        self.await_shown(lambda now: now != first and len(now) == 1, "the old build's cache was kept", keys)
+        kept = self.script("""() => caches.keys().then((keys) => caches.open(keys[0]))
+                                    .then((cache) => cache.match("index.html")).then((page) => page.text())""")
         self.assertIn("this game needs", kept, "the new build's cache holds the old page")
 
-    def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
-        folder = tempfile.mkdtemp(prefix="paddleball-policy-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        with open(os.path.join(ARGS.page, "index.html")) as page:
-            policy = re.search(r'<meta http-equiv="Content-Security-Policy"[^>]*>', page.read())[0]
-        with open(os.path.join(folder, "index.html"), "w") as probe:
-            probe.write(f"<!DOCTYPE html><html><head>{policy}</head><body><script>window.ran = true;</script></body></html>")
-        server = browser.Server(folder)
-        self.addCleanup(server.stop)
-        DRIVER.get(server.url)
-        self.assertIsNone(DRIVER.execute_script("return window.ran"))
-        violations = DRIVER.execute_script("return window.violations")
-        self.assertTrue(violations and violations[0].startswith("script-src"), violations)
-        DRIVER.execute_script("window.violations = []")  # seen, as it must be
+
+def engine_cases(names):
+    """The checks above, once for each engine: PageInFirefox, PhoneInWebKit, ..."""
+    cases = {}
+    for name in names:
+        for checks in (PageChecks, PhoneChecks):
+            case = f"{checks.__name__[:-len('Checks')]}In{name}"
+            cases[case] = type(case, (checks, PageCase), {"engine_name": name})
+    return cases
 
 
 def main():
-    global ARGS, DRIVER, SESSION
+    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--frame-match", required=True)
+    parser.add_argument("--engines", default="Chromium,Firefox,WebKit")
     ARGS, rest = parser.parse_known_args()
-    SESSION = session = browser.Session(ARGS.page)
-    DRIVER, PageCase.url = session.driver, session.url
-    DRIVER.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_VIOLATIONS})
+    globals().update(engine_cases(ARGS.engines.split(",")))
+    # Ended from outside (a time-out of CTest's), the browsers still go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     finally:
-        session.close()
+        for running in RUNNING.values():
+            running.close()
     return 0 if result.wasSuccessful() else 1
 
 

@@ -1,0 +1,347 @@
+"""The three browser engines that the page is checked in, behind one small
+interface, so that one table of checks runs in each:
+  Chromium   Debian's chromium, through Selenium and its Chromium driver, and
+             the DevTools protocol where Selenium cannot reach
+  Firefox    Debian's firefox-esr, through WebDriver BiDi, which it speaks
+             itself (there is no geckodriver to install), on a client of the
+             tests' own (bidi.py)
+  WebKit     Debian's WebKitGTK MiniBrowser, through Selenium and
+             WebKitWebDriver, on an Xvfb of its own
+Each starts on a free port with a fresh profile, and everything it starts it
+ends by its own id.
+
+What each can do beyond the common calls is in its `can` set:
+  viewport   a screen of any size at any device pixel ratio
+  mobile     a phone's screen: a coarse main pointer, touch
+  touch      taps and holds of a finger
+  devtools   Chromium's own protocol (the accessibility tree, installability,
+             blocked requests, raw input events)
+  tabs       a second tab, which hides the page's (MiniBrowser's new tab
+             leaves it shown)
+"""
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+import bidi
+import browser
+
+# Every page records what its policy refused, from its first moment.
+RECORD_VIOLATIONS = """() => {
+    window.violations = [];
+    document.addEventListener("securitypolicyviolation",
+                              (event) => window.violations.push(event.violatedDirective + " " + event.blockedURI));
+}"""
+DESKTOP = (800, 700)
+
+
+def end_process(process, grace=5):
+    """Ends a process that we started, by its id: politely, then for good."""
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Engine:
+    name = ""
+    can = frozenset()
+
+    def __init__(self, folder):
+        self.server = browser.Server(folder)
+        self.url = self.server.url
+        self.violations = []
+        self.profile = tempfile.mkdtemp(prefix="paddleball-%s-" % self.name.lower())
+
+    def get(self, url):
+        """Loads a page, once what the page before it refused is taken down."""
+        self.harvest()
+        self.navigate(url)
+
+    def harvest(self):
+        """Keeps what the policy of the page now shown refused."""
+        try:
+            self.violations += self.run("() => window.violations || []") or []
+            self.run("() => { if (window.violations) window.violations.length = 0; }")
+        except Exception:
+            pass  # no page yet, or one of the browser's own
+
+    def title(self):
+        return self.run("() => document.title")
+
+    def rect(self, element):
+        return self.run("(id) => { const r = document.getElementById(id).getBoundingClientRect();"
+                        " return [r.left, r.top, r.right, r.bottom]; }", element)
+
+    def centre(self, element):
+        left, top, right, bottom = self.rect(element)
+        return (left + right) / 2, (top + bottom) / 2
+
+    def close(self):
+        self.server.stop()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class SeleniumEngine(Engine):
+    """An engine that Selenium drives: Chromium and WebKit."""
+    driver = None
+
+    def navigate(self, url):
+        self.driver.get(url)
+
+    def run(self, function, *args):
+        result = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1], args = Array.prototype.slice.call(arguments, 0, -1);
+            Promise.resolve().then(() => (%s)(...args))
+                   .then((value) => done({ value: value === undefined ? null : value }),
+                         (error) => done({ error: String(error) }));""" % function, *args)
+        if "error" in result:
+            raise RuntimeError(f"{self.name}: {result['error']}")
+        return result["value"]
+
+    def click(self, element):
+        self.driver.find_element(By.ID, element).click()
+
+    def keys(self, *keys):
+        for key in keys:
+            ActionChains(self.driver).send_keys(key).perform()
+
+    def close(self):
+        try:
+            self.driver.quit()
+        except Exception:
+            pass
+        service = getattr(self.driver, "service", None)
+        end_process(getattr(service, "process", None))
+        super().close()
+
+
+class Chromium(SeleniumEngine):
+    name = "Chromium"
+    can = frozenset({"viewport", "mobile", "touch", "devtools", "tabs"})
+
+    def __init__(self, folder):
+        super().__init__(folder)
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync", "--disable-quic",
+                     "--user-data-dir=" + self.profile, "--window-size=800,700"):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+        from selenium.webdriver.chrome.service import Service
+        service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(120)
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", source="(%s)()" % RECORD_VIOLATIONS)
+        self.viewport(*DESKTOP, 1, mobile=False)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def viewport(self, width, height, ratio, mobile=True, landscape=None):
+        metrics = {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile}
+        if landscape is not None:
+            metrics["screenOrientation"] = ({"type": "landscapePrimary", "angle": 90} if landscape
+                                            else {"type": "portraitPrimary", "angle": 0})
+        self.cdp("Emulation.setDeviceMetricsOverride", **metrics)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5)
+
+    def desktop(self):
+        self.viewport(*DESKTOP, 1, mobile=False)
+
+    def touch(self, kind, x, y):
+        self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y}] if kind != "touchEnd" else [])
+
+    def tap(self, element):
+        x, y = self.centre(element)
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd", x, y)
+
+    def hold(self, element, seconds):
+        x, y = self.centre(element)
+        self.touch("touchStart", x, y)
+        time.sleep(seconds)
+        self.touch("touchEnd", x, y)
+
+    def forget_http_cache(self):
+        """The browser's own cache emptied, so that only a worker can answer."""
+        self.cdp("Network.enable")
+        self.cdp("Network.clearBrowserCache")
+        self.cdp("Network.disable")
+
+
+class WebKit(SeleniumEngine):
+    """WebKitGTK's MiniBrowser on an X server of its own, at the device pixel
+    ratio that GDK_SCALE gives it (1 or 2): its driver has no emulation of
+    screens, and no touch."""
+    name = "WebKit"
+    can = frozenset()
+    narrowest = 447  # MiniBrowser's toolbar keeps its window this wide, in CSS pixels
+
+    def __init__(self, folder, scale=1):
+        super().__init__(folder)
+        self.ratio = scale
+        read, write = os.pipe()
+        self.x_server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "4000x2400x24",
+                                          "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as reported:
+            display = reported.readline().strip()  # the server's sign that it is up
+        if not display:
+            raise RuntimeError("Xvfb reported no display")
+        runtime = os.path.join(self.profile, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(os.environ, DISPLAY=":" + display, GDK_SCALE=str(scale), XDG_RUNTIME_DIR=runtime,
+                   HOME=self.profile, XDG_CACHE_HOME=os.path.join(self.profile, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.profile, "data"))
+        env.pop("WAYLAND_DISPLAY", None)
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))[-1]
+        options.add_argument("--automation")
+        driver_path = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
+        from selenium.webdriver.webkitgtk.service import Service
+        service = Service(executable_path=driver_path, env=env)
+        try:  # Selenium 4.24 (Debian 13) takes a service
+            self.driver = webdriver.WebKitGTK(service=service, options=options)
+        except TypeError:  # Selenium 4.8 (Debian 12) its path, and the environment through ours
+            saved = dict(os.environ)
+            os.environ.update(env)
+            try:
+                self.driver = webdriver.WebKitGTK(executable_path=driver_path, options=options)
+            finally:
+                os.environ.clear()
+                os.environ.update(saved)
+        self.driver.set_script_timeout(120)
+        self.viewport(*DESKTOP, scale, mobile=False)
+
+    def viewport(self, width, height, ratio, mobile=False, landscape=None):
+        """The window sized so that its viewport is width x height; the ratio
+        is the one that the browser was started at."""
+        assert ratio == self.ratio, "WebKitGTK's driver cannot set the ratio: GDK_SCALE does, at its start"
+        for _ in range(3):  # the window's frame is known once it is shown
+            inner = self.run("() => [innerWidth, innerHeight]")
+            outer = self.driver.get_window_size()
+            self.driver.set_window_size(outer["width"] + width - inner[0], outer["height"] + height - inner[1])
+            if self.run("() => [innerWidth, innerHeight]") == [width, height]:
+                return
+        raise RuntimeError(f"WebKit's viewport is {self.run('() => [innerWidth, innerHeight]')}, not {width} x {height}")
+
+    def desktop(self):
+        self.viewport(*DESKTOP, self.ratio)
+
+    def close(self):
+        super().close()
+        end_process(self.x_server)
+
+
+class Firefox(Engine):
+    name = "Firefox"
+    can = frozenset({"viewport", "touch"})
+
+    def __init__(self, folder, coarse=False):
+        super().__init__(folder)
+        if coarse:
+            with open(os.path.join(self.profile, "user.js"), "w") as prefs:
+                prefs.write('user_pref("ui.primaryPointerCapabilities", 1);\n'
+                            'user_pref("ui.allPointerCapabilities", 1);\n'
+                            'user_pref("dom.w3c_touch_events.enabled", 1);\n')
+        port = browser.free_port()
+        self.process = subprocess.Popen(["firefox-esr", "--headless", "--no-remote", "--profile", self.profile,
+                                         "--remote-debugging-port=%d" % port],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                        env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
+        listening = None
+        for line in self.process.stderr:  # Firefox says when its agent listens
+            if "WebDriver BiDi listening on" in line:
+                listening = line.split()[-1]
+                break
+        if not listening:
+            end_process(self.process)
+            raise RuntimeError("Firefox's remote agent never listened")
+        # Its further words go nowhere, so that it never waits on a full pipe.
+        self.drain = subprocess.Popen(["cat"], stdin=self.process.stderr, stdout=subprocess.DEVNULL)
+        self.bidi = bidi.Connection(listening.rstrip("/") + "/session")
+        self.bidi.command("session.new", capabilities={})
+        self.context = self.bidi.command("browsingContext.getTree")["contexts"][0]["context"]
+        self.bidi.command("script.addPreloadScript", functionDeclaration=RECORD_VIOLATIONS)
+        self.desktop()
+
+    def navigate(self, url):
+        self.bidi.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def run(self, function, *args):
+        result = self.bidi.command("script.callFunction", functionDeclaration=function,
+                                   arguments=[bidi.serialise(a) for a in args], awaitPromise=True,
+                                   target={"context": self.context}, resultOwnership="none")
+        if result["type"] == "exception":
+            raise RuntimeError(f"Firefox: {result['exceptionDetails'].get('text')}")
+        return bidi.deserialise(result["result"])
+
+    def actions(self, *sources):
+        self.bidi.command("input.performActions", context=self.context, actions=list(sources))
+
+    def pointer(self, kind, *actions):
+        return {"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": list(actions)}
+
+    def press(self, kind, element, seconds=0):
+        x, y = self.centre(element)
+        steps = [{"type": "pointerMove", "x": round(x), "y": round(y)}, {"type": "pointerDown", "button": 0}]
+        if seconds:
+            steps.append({"type": "pause", "duration": round(seconds * 1000)})
+        steps.append({"type": "pointerUp", "button": 0})
+        self.actions(self.pointer(kind, *steps))
+
+    def click(self, element):
+        self.press("mouse", element)
+
+    def tap(self, element):
+        self.press("touch", element)
+
+    def hold(self, element, seconds):
+        self.press("touch", element, seconds)
+
+    def keys(self, *keys):
+        steps = []
+        for key in keys:
+            steps += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        self.actions({"type": "key", "id": "keyboard", "actions": steps})
+
+    def viewport(self, width, height, ratio, mobile=False, landscape=None):
+        self.bidi.command("browsingContext.setViewport", context=self.context,
+                          viewport={"width": width, "height": height}, devicePixelRatio=ratio)
+
+    def desktop(self):
+        self.viewport(*DESKTOP, 1)
+
+    def forget_http_cache(self):
+        """From now on the browser's own cache answers nothing: only a worker can."""
+        self.bidi.command("network.setCacheBehavior", cacheBehavior="bypass", contexts=[self.context])
+
+    def remember_http_cache(self):
+        self.bidi.command("network.setCacheBehavior", cacheBehavior="default", contexts=[self.context])
+
+    def close(self):
+        try:
+            self.bidi.command("session.end")
+        except Exception:
+            pass
+        self.bidi.close()
+        end_process(self.process)
+        end_process(self.drain)
+        super().close()
+
+
+ENGINES = {"Chromium": Chromium, "Firefox": Firefox, "WebKit": WebKit}
