@@ -54,10 +54,75 @@ var Paddleball = (function () {
     game.style.transform = scale < 1 ? "scale(" + scale + ")" : "";
     stage.style.width = Math.floor(width * scale) + "px";
     stage.style.height = Math.floor(height * scale) + "px";
+    placePad(Math.floor(width * scale), Math.floor(height * scale));
     if (scale !== fitScale) {
       fitScale = scale;
       if (Paddleball.ready && !ended) Module._paddleball_paint(); // drawn anew at the new ratio
     }
+  }
+
+  // The thumb's pad: where the main pointer is coarse (a touch screen) and the
+  // viewport has room below or beside the window, its four arrows again,
+  // large enough for a thumb, in the room left over: the window keeps its
+  // scale. Each is the form's own arrow: a tap is one click of it, and a hold
+  // repeats as a held key does. The pad is the finger's alone: screen readers
+  // and the keyboard keep the form's controls.
+  const pad = document.getElementById("pad");
+  const coarsePointer = matchMedia("(pointer: coarse)");
+  const padWidth = 208, padHeight = 136, padMargin = 8; // as page.css lays the pad out
+  const firstRepeatMs = 500, repeatMs = 1000 / 30;
+  let repeat = null;
+
+  function placePad(formWidth, formHeight) {
+    const width = document.documentElement.clientWidth, height = window.innerHeight;
+    const fits = (roomWidth, roomHeight) => roomWidth >= padWidth + 2 * padMargin && roomHeight >= padHeight + 2 * padMargin;
+    const below = fits(width, height - formHeight), beside = fits(width - formWidth, height);
+    pad.hidden = ended || !coarsePointer.matches || !(below || beside);
+    if (pad.hidden) {
+      stopRepeat();
+      return;
+    }
+    const [left, top] = below ? [(width - padWidth) / 2, formHeight + (height - formHeight - padHeight) / 2]
+                              : [formWidth + (width - formWidth - padWidth) / 2, (height - padHeight) / 2];
+    pad.style.left = Math.floor(left) + "px";
+    pad.style.top = Math.floor(top) + "px";
+  }
+
+  function stopRepeat() {
+    clearTimeout(repeat);
+    repeat = null;
+  }
+
+  // One click of the arrow now, then again after 500 ms and 30 times a
+  // second from then on, counted from the press so that late timers catch up.
+  function pressArrow(index) {
+    stopRepeat();
+    const pressed = performance.now();
+    let repeats = 0;
+    const again = () => {
+      if (ended) return;
+      Module._paddleball_click(index);
+      const next = pressed + firstRepeatMs + repeats++ * repeatMs;
+      repeat = setTimeout(again, Math.max(0, next - performance.now()));
+    };
+    again();
+  }
+
+  function watchPad() {
+    for (const arrow of pad.children) {
+      const index = controls.indexOf(arrow.dataset.arrow);
+      arrow.addEventListener("pointerdown", (event) => {
+        if (ended) return;
+        event.preventDefault(); // the focus stays where it was
+        // A finger is held to what it first touched; let go, so that the
+        // arrow knows when the finger leaves it.
+        if (arrow.hasPointerCapture(event.pointerId)) arrow.releasePointerCapture(event.pointerId);
+        pressArrow(index);
+      });
+      for (const end of ["pointerup", "pointercancel", "pointerleave"]) arrow.addEventListener(end, stopRepeat);
+    }
+    pad.addEventListener("contextmenu", (event) => event.preventDefault());
+    coarsePointer.addEventListener("change", fit);
   }
 
   // A new device pixel ratio (the page zoomed, the window taken to another
@@ -157,7 +222,11 @@ var Paddleball = (function () {
       canvas.addEventListener("focus", () => {
         document.getElementById("Image1Description").textContent = UTF8ToString(Module._paddleball_describe());
       });
-      document.addEventListener("visibilitychange", () => { if (!ended) { inSight(); Module._paddleball_paint(); } });
+      document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState !== "visible") stopRepeat();
+        if (!ended) { inSight(); Module._paddleball_paint(); }
+      });
+      watchPad();
       watchPixelRatio();
       inSight();
       document.getElementById("game").hidden = false;

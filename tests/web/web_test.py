@@ -33,6 +33,9 @@ NAMES = {"Arrow1": "Move paddle left (A)", "Arrow2": "Move paddle down (S)", "Ar
          "Arrow4": "Move paddle up (W)", "Button5": "Side walls thicker", "Button6": "Side walls thinner",
          "Button7": "Top and bottom walls thicker", "Button8": "Top and bottom walls thinner",
          "Button1": "Stop", "Button2": "Re/Start", "Button3": "Pause", "Button4": "Resume", "Image1": "Play area"}
+# The controls as the core numbers them in its clicks.
+CONTROLS_ORDER = ["Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
+                  "Arrow1", "Arrow2", "Arrow3", "Arrow4"]
 # The screens that the page must fit, at their device pixel ratios.
 SCREENS = ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True), (1920, 1080, 1, False))
 # What a capability lets an engine do, for the reason of a skip.
@@ -455,6 +458,8 @@ class PhoneChecks:
                 self.screen(width, height, ratio, mobile, name)
                 self.assertEqual(self.script("() => [innerWidth, innerHeight, devicePixelRatio]"), [width, height, ratio])
                 self.check_fits(width, height)
+                if not mobile:
+                    self.assertFalse(self.pad_shown(), "a pad for a mouse")
                 self.check_exact_frame(f"on a {width} x {height} screen")
 
     def test_a_turn_of_the_phone_refits_the_window_and_play_goes_on(self):
@@ -500,6 +505,111 @@ class PhoneChecks:
         for control in ("Image1", "Image1", "Button5", "Button5"):
             self.engine.tap(control)
         self.assertEqual(self.script("() => visualViewport.scale"), 1)
+
+    # The pad's arrows, and the form's arrow that each is.
+    PAD = {"PadUp": "Arrow4", "PadLeft": "Arrow1", "PadDown": "Arrow2", "PadRight": "Arrow3"}
+
+    def pad_shown(self):
+        return self.script("() => !document.getElementById('pad').hidden")
+
+    def test_the_pad_stands_large_and_whole_on_a_phone_clear_of_the_window(self):
+        self.need("touch")
+        for width, height in ((360, 740), (740, 360)):
+            with self.subTest(screen=f"{width} x {height}"):
+                self.touch_screen(width, height, 3)
+                self.check_fits(width, height)  # the window at the scale that it had before the pad
+                self.assertTrue(self.pad_shown(), "no pad")
+                window = self.rect("stage")
+                arrows = {arrow: self.rect(arrow) for arrow in self.PAD}
+                for arrow, (left, top, right, bottom) in arrows.items():
+                    self.assertGreaterEqual(min(right - left, bottom - top), 56, arrow)
+                    self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height, f"{arrow} off screen")
+                    self.assertTrue(right <= window[0] or left >= window[2] or bottom <= window[1] or top >= window[3],
+                                    f"{arrow} over the window")
+                up, left, down, right = (arrows[a] for a in ("PadUp", "PadLeft", "PadDown", "PadRight"))
+                self.assertGreaterEqual(down[1] - up[3], 8, "up not above down")
+                self.assertEqual((up[0], up[2]), (down[0], down[2]), "up not above down")
+                self.assertGreaterEqual(down[0] - left[2], 8, "left not beside down")
+                self.assertGreaterEqual(right[0] - down[2], 8, "right not beside down")
+                self.assertEqual({left[1], down[1], right[1]}, {down[1]}, "left, down and right not in a row")
+                # For the finger alone: out of the accessibility tree and the Tab order.
+                self.assertEqual(self.script("() => document.getElementById('pad').getAttribute('aria-hidden')"), "true")
+                self.assertEqual(self.script("(ids) => ids.filter((id) => document.getElementById(id).tabIndex >= 0)",
+                                             list(self.PAD)), [])
+                self.doCleanups()
+
+    def test_taps_on_the_pad_step_the_paddle_and_leave_the_focus(self):
+        self.touch_screen(600, 800, 1)  # the window at its own size, the pad below it
+        self.assertTrue(self.pad_shown(), "no pad")
+        self.engine.tap("Button2")
+        self.await_play()
+        self.engine.tap("Button3")
+        for _ in range(3):
+            self.engine.tap("PadLeft")
+        self.assertEqual(self.focused(), "Button3", "the pad took the focus")
+        self.engine.tap("Button4")
+        self.await_play((105, 120))
+        self.engine.tap("Button3")
+        self.assertEqual(self.find_paddle(self.steady_play_area()), (105, 120))
+
+    def count_arrow_clicks(self):
+        """From now on the page counts the core's clicks, and the pad's presses and releases."""
+        self.script("""() => {
+            window.clicks = []; window.presses = [];
+            // The core's export binds itself anew on its first call: keep
+            // counting whatever it binds.
+            let click = Module._paddleball_click;
+            const counted = (index) => { clicks.push(index); return click(index); };
+            Object.defineProperty(Module, "_paddleball_click", { get: () => counted, set: (bound) => { click = bound; } });
+            for (const kind of ["pointerdown", "pointerup", "pointercancel", "pointerleave"])
+              document.getElementById("pad").addEventListener(kind, (event) => presses.push([kind, performance.now()]), true);
+        }""")
+
+    def settled_clicks(self):
+        """The clicks counted, once none has come for 200 ms."""
+        last = None
+        while True:
+            now = self.script("() => clicks.slice()")
+            if now == last:
+                return now
+            last = now
+            time.sleep(0.2)
+
+    def test_a_held_pad_arrow_repeats_as_a_held_key_until_let_go(self):
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        self.engine.hold("PadRight", 1.0)
+        clicks = self.settled_clicks()
+        presses = self.script("() => presses")
+        down = next(t for kind, t in presses if kind == "pointerdown")
+        up = next(t for kind, t in presses if kind in ("pointerup", "pointercancel"))
+        held = up - down
+        # One click at once, another after 500 ms, then one every 1/30 s.
+        expected = 1 + (0 if held < 500 else 1 + int((held - 500) // (1000 / 30)))
+        arrow3 = CONTROLS_ORDER.index("Arrow3")
+        self.assertEqual(set(clicks), {arrow3}, "the pad clicked another control than its right arrow")
+        self.assertLessEqual(abs(len(clicks) - expected), 1, f"{len(clicks)} clicks in a hold of {held:.0f} ms: {presses}")
+
+    def test_a_held_pad_arrow_stops_when_the_finger_leaves_it_or_the_page_is_hidden(self):
+        self.need("devtools")  # a finger moved off, and a tab over the page
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        x, y = self.engine.centre("PadUp")
+        self.engine.touch("touchStart", x, y)
+        self.engine.touch("touchMove", x, y + 200)  # off the pad
+        time.sleep(0.8)  # past the first repeat
+        self.engine.touch("touchEnd", x, y + 200)
+        self.assertEqual(len(self.settled_clicks()), 1, "the arrow repeated after the finger left it")
+        driver = self.engine.driver
+        first = driver.current_window_handle
+        self.engine.touch("touchStart", x, y)
+        driver.switch_to.new_window("tab")
+        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
+        time.sleep(0.8)
+        driver.close()
+        driver.switch_to.window(first)
+        self.engine.touch("touchEnd", x, y)
+        self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
 
     def test_the_page_is_installable_with_its_manifest(self):
         self.need("devtools")
