@@ -147,7 +147,7 @@ soak: build-tests
 
 # The mutation sweep: each edit of scripts/mutants.table in turn, on a copy of
 # the sources in build/mutants; MUTANTS="game/game.cpp 40-45" runs only some.
-mutants: build-tests
+mutants: build-tests web
 	@scripts/mutants $(MUTANTS)
 
 clean:

@@ -3,14 +3,17 @@ in play in the page's engine beside the native core's (the core's frame, then
 with the copy of its changed boxes for the canvas, then with that put on a
 canvas: what the page pays a frame), page load to the first frame (Re/Start
 clicked as soon as the page is ready), and the size of all the page's files
-gzipped. Chromium is not every browser: these are its figures.
+gzipped. The frame in play is timed in Firefox and WebKit too, beside the
+native frame of the same minute; their figures are told, Chromium's are held
+to the targets.
 
   web_bench.py --page DIR --bench-page DIR --frame-match PROGRAM --core-bench PROGRAM
 """
-import argparse, gzip, json, os, subprocess, sys, time
+import argparse, gzip, json, os, re, subprocess, sys, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
+import engines  # noqa: E402
 
 
 # Run in the page before its own scripts: the page shows its window and is
@@ -88,26 +91,34 @@ def main():
         median = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("aggregate_name") == "median"][0]
         return median["real_time"] / (1000 if median.get("time_unit") == "ns" else 1)
 
-    rounds = []
-    bench = browser.Session(args.bench_page)
-    try:
-        for _ in range(5):
-            bench.driver.get(bench.url)
-            for _ in range(600):
-                if bench.driver.title.startswith("frame "):
-                    break
-                time.sleep(0.05)
-            rounds.append([*map(float, bench.driver.title.split()[1:4]), time_native_frame()])
-    finally:
-        bench.close()
-    core_us, copied_us, shown_us, native_frame_us = (min(r[c] for r in rounds) for c in range(4))
+    def frame_rounds(engine_name):
+        rounds = []
+        bench = engines.ENGINES[engine_name](args.bench_page)
+        try:
+            for _ in range(5):
+                bench.get(bench.url)
+                for _ in range(1200):
+                    figures = re.fullmatch(r"frame ([\d.]+) ([\d.]+) ([\d.]+)", bench.title())
+                    if figures:
+                        break
+                    time.sleep(0.05)
+                else:
+                    raise SystemExit(f"the frame bench gave no figure in {engine_name}")
+                rounds.append([*map(float, figures.groups()), time_native_frame()])
+        finally:
+            bench.close()
+        return [min(r[c] for r in rounds) for c in range(4)]
+
+    # Chromium's figures are held to the target; the other two engines' are told.
+    frames = {name: frame_rounds(name) for name in ("Chromium", "Firefox", "WebKit")}
+    core_us, copied_us, shown_us, native_frame_us = frames["Chromium"]
 
     def gzipped(name):
         with open(os.path.join(args.page, name), "rb") as f:
             return len(gzip.compress(f.read(), 9)) / 1024
     page_kib = sum(gzipped(name) for name in os.listdir(args.page))
 
-    print("In headless Chromium, one browser among many:")
+    print("In headless Chromium, and the frame in Firefox and WebKit too:")
     print("| figure (web page)                     |       page |     native |   ratio | target      |      |")
     print("|---------------------------------------|------------|------------|---------|-------------|------|")
     def row(what, value, other, target, met):
@@ -119,6 +130,10 @@ def main():
     row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
     row("  and its copy in the canvas's order", copied_us, native_frame_us, "", True)
     row("  and that put on the canvas", shown_us, native_frame_us, "", True)
+    for name in ("Firefox", "WebKit"):
+        core, copied, shown, native = frames[name]
+        row(f"in {name}: the core's frame, us", core, native, "(told)", True)
+        row(f"  and that put on the canvas", shown, native, "", True)
     row("page load to the first frame, ms", load_ms, None, "<= 150", load_ms <= 150)
     row("the page's files gzipped, KiB", page_kib, None, "<= 150", page_kib <= 150)
     return 0
