@@ -12,7 +12,6 @@ ends by its own id.
 
 What each can do beyond the common calls is in its `can` set:
   viewport   a screen of any size at any device pixel ratio
-  mobile     a phone's screen: a coarse main pointer, touch
   touch      taps and holds of a finger
   devtools   Chromium's own protocol (the accessibility tree, installability,
              blocked requests, raw input events)
@@ -57,11 +56,15 @@ class Engine:
     name = ""
     can = frozenset()
 
-    def __init__(self, folder):
-        self.server = browser.Server(folder)
+    def __init__(self, folder, server=None):
+        self.server = server or browser.Server(folder)
         self.url = self.server.url
         self.violations = []
+        self.profile = None  # a fresh one for each browser that needs it
+
+    def fresh_profile(self):
         self.profile = tempfile.mkdtemp(prefix="paddleball-%s-" % self.name.lower())
+        return self.profile
 
     def get(self, url):
         """Loads a page, once what the page before it refused is taken down."""
@@ -89,7 +92,8 @@ class Engine:
 
     def close(self):
         self.server.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
 
 
 class SeleniumEngine(Engine):
@@ -128,24 +132,19 @@ class SeleniumEngine(Engine):
 
 class Chromium(SeleniumEngine):
     name = "Chromium"
-    can = frozenset({"viewport", "mobile", "touch", "devtools", "tabs"})
+    can = frozenset({"viewport", "touch", "devtools", "tabs"})
 
     def __init__(self, folder):
-        super().__init__(folder)
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--disable-quic",
-                     "--user-data-dir=" + self.profile, "--window-size=800,700"):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
-        from selenium.webdriver.chrome.service import Service
-        service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
-        self.driver = webdriver.Chrome(service=service, options=options)
+        # The browser, its driver and its server, as the benchmarks start them.
+        self.session = browser.Session(folder)
+        super().__init__(folder, server=self.session.server)
+        self.driver = self.session.driver
         self.driver.set_script_timeout(120)
         self.cdp("Page.addScriptToEvaluateOnNewDocument", source="(%s)()" % RECORD_VIOLATIONS)
         self.viewport(*DESKTOP, 1, mobile=False)
+
+    def close(self):
+        self.session.close()
 
     def cdp(self, command, **params):
         return self.driver.execute_cdp_cmd(command, params)
@@ -202,7 +201,7 @@ class WebKit(SeleniumEngine):
             display = reported.readline().strip()  # the server's sign that it is up
         if not display:
             raise RuntimeError("Xvfb reported no display")
-        runtime = os.path.join(self.profile, "runtime")
+        runtime = os.path.join(self.fresh_profile(), "runtime")
         os.mkdir(runtime, 0o700)
         env = dict(os.environ, DISPLAY=":" + display, GDK_SCALE=str(scale), XDG_RUNTIME_DIR=runtime,
                    HOME=self.profile, XDG_CACHE_HOME=os.path.join(self.profile, "cache"),
@@ -253,6 +252,7 @@ class Firefox(Engine):
 
     def __init__(self, folder, coarse=False):
         super().__init__(folder)
+        self.fresh_profile()
         if coarse:
             with open(os.path.join(self.profile, "user.js"), "w") as prefs:
                 prefs.write('user_pref("ui.primaryPointerCapabilities", 1);\n'

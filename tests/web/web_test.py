@@ -191,6 +191,17 @@ class PageCase(unittest.TestCase):
                         return (x, y)
         return None
 
+    def hide_page_for(self, seconds):
+        """The page hidden behind a new tab for a while, then shown again."""
+        driver = self.engine.driver
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
+        driver.get("about:blank")
+        time.sleep(seconds)
+        driver.close()
+        driver.switch_to.window(first)
+
     def serve(self, files):
         """A folder of its own, served on 127.0.0.1 for this test: its URL."""
         folder = tempfile.mkdtemp(prefix="paddleball-probe-")
@@ -349,18 +360,11 @@ class PageChecks:
 
     def test_a_hidden_page_catches_up_when_shown_again(self):
         self.need("tabs")
-        driver = self.engine.driver
         self.script("() => { window.shown = []; document.addEventListener('visibilitychange',"
                     " () => shown.push(document.visibilityState)); }")
         self.click("Button2")
         started = time.monotonic()
-        first = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
-        driver.get("about:blank")
-        time.sleep(1.5)  # the page stays hidden this long
-        driver.close()
-        driver.switch_to.window(first)
+        self.hide_page_for(1.5)
         self.assertEqual(self.script("() => window.shown"), ["hidden", "visible"])
         shown = self.play_area()
         self.await_shown(lambda area: area != shown, "no frame once the page was shown again")
@@ -600,14 +604,8 @@ class PhoneChecks:
         time.sleep(0.8)  # past the first repeat
         self.engine.touch("touchEnd", x, y + 200)
         self.assertEqual(len(self.settled_clicks()), 1, "the arrow repeated after the finger left it")
-        driver = self.engine.driver
-        first = driver.current_window_handle
         self.engine.touch("touchStart", x, y)
-        driver.switch_to.new_window("tab")
-        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
-        time.sleep(0.8)
-        driver.close()
-        driver.switch_to.window(first)
+        self.hide_page_for(0.8)  # past the first repeat
         self.engine.touch("touchEnd", x, y)
         self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
 
