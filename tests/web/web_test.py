@@ -488,19 +488,22 @@ class PhoneChecks:
         self.need("touch")
         self.screen(width, height, ratio, True, "Firefox with touch" if self.engine.name == "Firefox" else None)
 
-    def test_taps_click_at_once_step_once_and_leave_the_focus(self):
+    def test_taps_on_an_arrow_or_the_pad_step_once_each_and_leave_the_focus(self):
         self.touch_screen(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
-        self.engine.tap("Button2")
-        self.await_play()
-        self.engine.tap("Button3")
-        self.assertEqual(self.focused(), "Button3")
-        for _ in range(3):
-            self.engine.tap("Arrow3")
-        self.assertEqual(self.focused(), "Button3", "an arrow's tap took the focus")
-        self.engine.tap("Button4")
-        self.await_play((195, 120))
-        self.engine.tap("Button3")
-        self.assertEqual(self.find_paddle(self.steady_play_area()), (195, 120))
+        self.assertTrue(self.pad_shown(), "no pad below the window")
+        for arrow, paddle in (("Arrow3", (195, 120)), ("PadLeft", (105, 120))):
+            with self.subTest(arrow=arrow):
+                self.engine.tap("Button2")  # a new game, the paddle at its start
+                self.await_play()
+                self.engine.tap("Button3")
+                self.assertEqual(self.focused(), "Button3")
+                for _ in range(3):
+                    self.engine.tap(arrow)
+                self.assertEqual(self.focused(), "Button3", f"a tap on {arrow} took the focus")
+                self.engine.tap("Button4")
+                self.await_play(paddle)
+                self.engine.tap("Button3")
+                self.assertEqual(self.find_paddle(self.steady_play_area()), paddle)
         self.assertEqual(self.script("() => String(getSelection())"), "", "taps selected text")
 
     def test_a_double_tap_does_not_zoom(self):
@@ -541,20 +544,6 @@ class PhoneChecks:
                 self.assertEqual(self.script("(ids) => ids.filter((id) => document.getElementById(id).tabIndex >= 0)",
                                              list(self.PAD)), [])
                 self.doCleanups()
-
-    def test_taps_on_the_pad_step_the_paddle_and_leave_the_focus(self):
-        self.touch_screen(600, 800, 1)  # the window at its own size, the pad below it
-        self.assertTrue(self.pad_shown(), "no pad")
-        self.engine.tap("Button2")
-        self.await_play()
-        self.engine.tap("Button3")
-        for _ in range(3):
-            self.engine.tap("PadLeft")
-        self.assertEqual(self.focused(), "Button3", "the pad took the focus")
-        self.engine.tap("Button4")
-        self.await_play((105, 120))
-        self.engine.tap("Button3")
-        self.assertEqual(self.find_paddle(self.steady_play_area()), (105, 120))
 
     def count_arrow_clicks(self):
         """From now on the page counts the core's clicks, and the pad's presses and releases."""
