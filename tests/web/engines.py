@@ -24,6 +24,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import warnings
 
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
@@ -219,7 +220,9 @@ class WebKit(SeleniumEngine):
             saved = dict(os.environ)
             os.environ.update(env)
             try:
-                self.driver = webdriver.WebKitGTK(executable_path=driver_path, options=options)
+                with warnings.catch_warnings():  # of the arguments that are its only ones
+                    warnings.simplefilter("ignore", DeprecationWarning)
+                    self.driver = webdriver.WebKitGTK(executable_path=driver_path, options=options)
             finally:
                 os.environ.clear()
                 os.environ.update(saved)
@@ -341,6 +344,7 @@ class Firefox(Engine):
         self.bidi.close()
         end_process(self.process)
         end_process(self.drain)
+        self.process.stderr.close()
         super().close()
 
 

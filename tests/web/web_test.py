@@ -559,14 +559,15 @@ class PhoneChecks:
         }""")
 
     def settled_clicks(self):
-        """The clicks counted, once none has come for 200 ms."""
-        last = None
-        while True:
+        """The clicks counted, once none has come for 200 ms, within 10 s."""
+        last, deadline = None, time.monotonic() + 10
+        while time.monotonic() < deadline:
             now = self.script("() => clicks.slice()")
             if now == last:
                 return now
             last = now
             time.sleep(0.2)
+        self.fail("the pad's arrow never stopped clicking")
 
     def test_a_held_pad_arrow_repeats_as_a_held_key_until_let_go(self):
         self.touch_screen(600, 800, 1)
