@@ -21,6 +21,7 @@ What each can do beyond the common calls is in its `can` set:
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -51,6 +52,23 @@ def end_process(process, grace=5):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+
+
+def end_pid(pid, grace=5):
+    """Ends a process that is not our child (a browser that started itself
+    anew), by its id: politely, then for good."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.kill(pid, sig)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            try:
+                os.kill(pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
 
 
 class Engine:
@@ -277,7 +295,9 @@ class Firefox(Engine):
         # Its further words go nowhere, so that it never waits on a full pipe.
         self.drain = subprocess.Popen(["cat"], stdin=self.process.stderr, stdout=subprocess.DEVNULL)
         self.bidi = bidi.Connection(listening.rstrip("/") + "/session")
-        self.bidi.command("session.new", capabilities={})
+        # The browser's own id, which is not the one started where Firefox
+        # has started itself anew (as it may with a fresh profile).
+        self.browser_pid = self.bidi.command("session.new", capabilities={})["capabilities"].get("moz:processID")
         self.context = self.bidi.command("browsingContext.getTree")["contexts"][0]["context"]
         self.bidi.command("script.addPreloadScript", functionDeclaration=RECORD_VIOLATIONS)
         self.desktop()
@@ -343,6 +363,8 @@ class Firefox(Engine):
             pass
         self.bidi.close()
         end_process(self.process)
+        if self.browser_pid and self.browser_pid != self.process.pid:
+            end_pid(self.browser_pid)
         end_process(self.drain)
         self.process.stderr.close()
         super().close()

@@ -680,8 +680,13 @@ def main():
     parser.add_argument("--engines", default="Chromium,Firefox,WebKit")
     ARGS, rest = parser.parse_known_args()
     globals().update(engine_cases(ARGS.engines.split(",")))
-    # Ended from outside (a time-out of CTest's), the browsers still go.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    # Ended from outside (a time-out of CTest's), the browsers still go. At
+    # once: unittest would take an exit raised within a test for its error.
+    def ended(*_):
+        for running in RUNNING.values():
+            running.close()
+        os._exit(143)
+    signal.signal(signal.SIGTERM, ended)
     try:
         result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     finally:
