@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -38,13 +39,19 @@ void drainSignalPipe()
 }
 
 QtMessageHandler toolkitHandler = nullptr;
+// The toolkit may report a broken connection more than once, and from its
+// event thread as well as the main one; the player hears of it once.
+std::atomic<bool> lostDisplayReported{false};
 
 void oneLineForALostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("The X11 connection broke"))
         || message.startsWith(QLatin1String("The Wayland connection broke"))) {
-        std::fprintf(stderr, "paddleball: the connection to the display was lost; the game has ended\n");
-        return;
+        if (!lostDisplayReported.exchange(true))
+            std::fprintf(stderr, "paddleball: the connection to the display was lost; the game has ended\n");
+        // Ended here rather than by the toolkit's exit(), which two threads
+        // reporting at once would run twice over one teardown.
+        endProcessAtOnce(1);
     }
     toolkitHandler(type, context, message);
 }

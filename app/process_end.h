@@ -6,9 +6,10 @@
 // game keeps nothing, so nothing is lost. Call once the application exists.
 void endOnTerminationSignals();
 
-// The toolkit ends the program with status 1 when the connection to the
-// display breaks; this makes its word one line that says so plainly. Call
-// before the application is created.
+// When the connection to the display breaks, the program ends at once with
+// status 1 and one line that says so plainly, in place of the toolkit's own
+// words, however often it reports the break. Call before the application is
+// created.
 void reportALostDisplayInOneLine();
 
 // Ends the process with `status` once the event loop has returned, without

@@ -23,6 +23,49 @@
 #include <csignal>
 #include <sys/types.h>
 
+namespace {
+
+// Plays the first game after launch in `session` and pauses it four
+// times, at different moments of play. Each paused frame must be the
+// rules' frame at `scale` in every pixel, the score's too, of a later
+// tick than the pause before; `check` looks further at each.
+void pauseFourTimes(XSession &session, int scale, const std::function<void(const QImage &)> &check = {})
+{
+    QProcessEnvironment env = session.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_SCALE_FACTOR")); // the replay draws at `scale` itself
+    QVERIFY(session.click(kRestart));
+    QImage paused = session.playArea();
+    int lastTick = 0;
+    for (int pause = 0; pause < 4; ++pause) {
+        QVERIFY(awaitShown([&session] { return session.playArea(); },
+                           [&paused](const QImage &area) { return showsPlay(area) && area != paused; }));
+        QTest::qWait(50 + 150 * pause); // pauses at different moments of play
+        QVERIFY(session.click(kPause));
+        paused = session.steadyPlayArea();
+        QCOMPARE(paused.size(), kPlaySize * scale);
+        const std::optional<int> tick = frameTickFromLaunchInEveryPixel(env, paused, scale);
+        if (!tick)
+            paused.save(QDir::temp().filePath(QStringLiteral("paddleball-x11-%1-%2.png").arg(scale).arg(pause)));
+        QVERIFY2(tick, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, saved in "
+                                                 "the temporary folder")
+                                      .arg(pause + 1)
+                                      .arg(scale)));
+        QVERIFY2(*tick > lastTick, qPrintable(QStringLiteral("pause %1 shows tick %2, after tick %3")
+                                                  .arg(pause + 1)
+                                                  .arg(*tick)
+                                                  .arg(lastTick)));
+        lastTick = *tick;
+        if (check)
+            check(paused);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(session.click(kResume));
+    }
+}
+
+} // namespace
+
 class EndToEndTest : public QObject
 {
     Q_OBJECT
@@ -63,28 +106,15 @@ private slots:
             }
     }
 
-    // Each paused frame, at several moments of play, is the rules' frame for
-    // its tick in every pixel, the score's too.
     void restartAndPauseShowTheFrameThatTheRulesPredict()
     {
-        QVERIFY(x->click(kRestart));
-        QImage paused = x->playArea();
-        for (int pause = 0; pause < 4; ++pause) {
-            QVERIFY(x->awaitPlay(QPoint(150, 120), paused));
-            QTest::qWait(50 + 150 * pause); // pauses at different moments of play
-            QVERIFY(x->click(kPause));
-            paused = x->steadyPlayArea();
-            QVERIFY(!paused.isNull());
+        pauseFourTimes(*x, 1, [](const QImage &paused) {
             const std::optional<ReplayedFrame> shown = findFrameFromLaunch(paused);
-            QVERIFY2(shown.has_value(), "the paused picture is no frame of the game");
-            QProcessEnvironment env = x->environment();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            QVERIFY2(isFrameFromLaunchInEveryPixel(env, paused), "the score's pixels differ");
+            QVERIFY(shown);
             // The ball's innermost ring and the paddle share the frame's colour.
             QCOMPARE(paused.pixel(shown->before.PX + 20, shown->before.PY + 20), paused.pixel(151, 121));
             QCOMPARE(findPaddle(paused), std::optional<QPoint>(QPoint(150, 120)));
-            QVERIFY(x->click(kResume));
-        }
+        });
     }
 
     void arrowsMoveThePaddleOncePlayResumes()
@@ -95,6 +125,7 @@ private slots:
         const QImage paused = x->steadyPlayArea();
         for (const QPoint arrow : {kArrowLeft, kArrowLeft, kArrowUp, kArrowUp, kArrowDown, kArrowRight})
             QVERIFY(x->click(arrow));
+        QVERIFY(x->awaitInputTaken()); // and drawn, had it drawn them at once
         QCOMPARE(x->playArea(), paused); // commands show only at the next tick
         QVERIFY(x->click(kResume));
         QVERIFY(x->awaitPlay(QPoint(135, 105)));
@@ -189,31 +220,16 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(x->game().readAllStandardError()), QString());
     }
 
-    void playAreaIsSharpAtTwiceTheScale()
+    // At twice the scale, rings and text are drawn at the screen's own
+    // pixels, not scaled up from logical ones: the rules' frames at scale 2.
+    void pausedFramesAtTwiceTheScaleAreTheRulesFramesInEveryPixel()
     {
         XSession scaled;
         scaled.setScale(2);
         QString error;
         QVERIFY2(scaled.start(&error), qPrintable(error));
         QVERIFY2(scaled.startGame(QStringLiteral(PADDLEBALL_PATH)), "the game's window did not appear");
-        QVERIFY(scaled.click(kRestart));
-        QVERIFY(awaitShown([&scaled] { return scaled.playArea(); }, showsPlay));
-        QVERIFY(scaled.click(kPause));
-        const QImage area = scaled.steadyPlayArea();
-        QCOMPARE(area.size(), QSize(720, 600));
-        // The blank field's frame, three logical pixels, is six device pixels wide.
-        for (const QPoint p : {QPoint(0, 0), QPoint(5, 300), QPoint(714, 300), QPoint(719, 599), QPoint(360, 5)})
-            QCOMPARE(area.pixel(p), kBlackPixel);
-        QCOMPARE(area.pixel(6, 300), kWhitePixel);
-        // Rings and text drawn at device resolution: a play area scaled up
-        // from logical pixels would consist of uniform 2 x 2 blocks only.
-        int unevenBlocks = 0;
-        for (int y = 0; y < 600; y += 2)
-            for (int x0 = 0; x0 < 720; x0 += 2) {
-                const QRgb p = area.pixel(x0, y);
-                unevenBlocks += area.pixel(x0 + 1, y) != p || area.pixel(x0, y + 1) != p || area.pixel(x0 + 1, y + 1) != p;
-            }
-        QVERIFY2(unevenBlocks > 40, qPrintable(QString::number(unevenBlocks)));
+        pauseFourTimes(scaled, 2);
     }
 
     void framesReachAScreenOfSixteenBitColour()

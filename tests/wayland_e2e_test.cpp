@@ -187,25 +187,23 @@ class WaylandEndToEndTest : public QObject
         return env;
     }
 
-    static bool startGame(Desktop &desktop)
+    static void key(Desktop &desktop, const char *name)
     {
-        desktop.game.setProcessEnvironment(waylandOnly(desktop));
-        desktop.game.setProcessChannelMode(QProcess::ForwardedChannels);
-        desktop.game.start(QStringLiteral(PADDLEBALL_PATH));
-        return desktop.game.waitForStarted(5000);
+        QVERIFY(desktop.x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)}));
     }
 
-    // Plays the first game after launch and pauses it `pauses` times, each
-    // time a while after play has resumed; each paused frame must be a frame
-    // of that game in every pixel. The keys: Re/Start has the focus at
-    // start; Tab and Shift+Tab go between Pause and Resume.
-    static void playAndPause(Desktop &desktop, int scale, int pauses)
+    // Starts the game, with its output passed on unless told, and waits
+    // until weston shows its window drawn: it then has the keys.
+    static void startGame(Desktop &desktop, int scale,
+                          QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         const auto screen = [&] { return desktop.x.screen(); };
         const QImage empty = awaitSteady(screen); // weston's desktop, drawn
         QVERIFY(!empty.isNull());
-        QVERIFY(startGame(desktop));
-        // The window is up, and has the keys, once weston shows it drawn.
+        desktop.game.setProcessEnvironment(waylandOnly(desktop));
+        desktop.game.setProcessChannelMode(channels);
+        desktop.game.start(QStringLiteral(PADDLEBALL_PATH));
+        QVERIFY(desktop.game.waitForStarted(5000));
         QImage shown;
         QVERIFY2(awaitShown(screen,
                             [&](const QImage &shot) {
@@ -214,9 +212,20 @@ class WaylandEndToEndTest : public QObject
                                 return drawn;
                             }),
                  "the game's window did not show");
-        const auto key = [&](const char *name) {
-            QVERIFY(desktop.x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)}));
-        };
+    }
+
+    // Plays the first game after launch and pauses it `pauses` times, each
+    // time a while after play has resumed; each paused frame must be a frame
+    // of that game in every pixel, of a later tick than the pause before.
+    // The keys: Re/Start has the focus at start; Tab and Shift+Tab go
+    // between Pause and Resume.
+    static void playAndPause(Desktop &desktop, int scale, int pauses)
+    {
+        const auto screen = [&] { return desktop.x.screen(); };
+        startGame(desktop, scale);
+        if (QTest::currentTestFailed())
+            return;
+        const auto key = [&](const char *name) { WaylandEndToEndTest::key(desktop, name); };
         key("space"); // Re/Start, which has the focus
         std::optional<QPoint> field;
         QImage last;
@@ -230,6 +239,7 @@ class WaylandEndToEndTest : public QObject
         const auto playArea = [&] { return desktop.x.screen().copy(QRect(*field, kPlaySize * scale)); };
         key("Tab"); // to Pause
         QImage paused = playArea();
+        int lastTick = 0;
         for (int pause = 0; pause < pauses; ++pause) {
             QVERIFY(awaitShown(playArea, [&paused](const QImage &area) { return showsPlay(area) && area != paused; }));
             QTest::qWait(50 + 150 * pause); // pauses at different moments of play
@@ -238,13 +248,18 @@ class WaylandEndToEndTest : public QObject
             QVERIFY(!paused.isNull());
             QProcessEnvironment env = waylandOnly(desktop);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-            const bool frame = isFrameFromLaunchInEveryPixel(env, paused, scale);
-            if (!frame)
+            const std::optional<int> tick = frameTickFromLaunchInEveryPixel(env, paused, scale);
+            if (!tick)
                 paused.save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-%2.png").arg(scale).arg(pause)));
-            QVERIFY2(frame, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, "
-                                                                  "saved in the temporary folder")
-                                                       .arg(pause + 1)
-                                                       .arg(scale)));
+            QVERIFY2(tick, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, "
+                                                     "saved in the temporary folder")
+                                          .arg(pause + 1)
+                                          .arg(scale)));
+            QVERIFY2(*tick > lastTick, qPrintable(QStringLiteral("pause %1 shows tick %2, after tick %3")
+                                                      .arg(pause + 1)
+                                                      .arg(*tick)
+                                                      .arg(lastTick)));
+            lastTick = *tick;
             if (pause + 1 == pauses)
                 break; // Pause, which has just taken Space, has the focus for Esc
             key("Tab"); // to Resume
@@ -280,6 +295,42 @@ private slots:
             playAndPause(desktop, scale, 4);
             if (QTest::currentTestFailed())
                 return;
+        }
+    }
+
+    // The compositor ends under the playing game, cleanly or killed: the
+    // game ends with status 1 and says so in one line, once, however many
+    // times the toolkit reports the broken connection (seen twice in some
+    // runs). A few rounds each, since the double report came in some only.
+    void losingTheCompositorDuringPlayEndsWithOneLine_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("compositor ended") << false;
+        QTest::newRow("compositor killed") << true;
+    }
+    void losingTheCompositorDuringPlayEndsWithOneLine()
+    {
+        QFETCH(bool, killed);
+        for (int round = 0; round < 3; ++round) {
+            Desktop desktop;
+            QString error;
+            QVERIFY2(startWeston(desktop, 1, &error), qPrintable(error));
+            startGame(desktop, 1, QProcess::SeparateChannels);
+            if (QTest::currentTestFailed())
+                return;
+            key(desktop, "space"); // Re/Start
+            QVERIFY(awaitShown([&] { return desktop.x.screen(); },
+                               [](const QImage &shot) { return findPlayArea(shot, 1).has_value(); }));
+            if (killed)
+                desktop.weston.kill();
+            else
+                desktop.weston.terminate();
+            QVERIFY(desktop.weston.waitForFinished(10000));
+            QVERIFY2(desktop.game.waitForFinished(10000), "the game outlived its compositor");
+            QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(desktop.game.exitCode(), 1);
+            QCOMPARE(QString::fromLocal8Bit(desktop.game.readAllStandardError()),
+                     QStringLiteral("paddleball: the connection to the display was lost; the game has ended\n"));
         }
     }
 };
