@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -37,6 +38,7 @@
 #include <memory>
 #include <random>
 #include <tuple>
+#include <vector>
 
 Q_DECLARE_METATYPE(GameState)
 
@@ -672,6 +674,49 @@ private slots:
         }
         QTest::qWait(60); // longer than any delay above
         QCOMPARE(wakes, stopped ? 0 : 1);
+    }
+
+    // How late the wakes come, over 200 of them a tenth of a millisecond past
+    // a whole one: a wake rounded up to the millisecond comes 0.9 ms late
+    // every time, one of a clock of 15.6 ms steps 7.8 ms late at the median.
+    // A loaded machine makes some wakes late but seldom half, and the tenth
+    // that come first hardly ever: the bounds are on those.
+    void wakesComeOnTimeToTheirSourcesPrecision_data()
+    {
+        QTest::addColumn<WakeTimer::Source>("source");
+        QTest::addColumn<qint64>("firstTenthUs"); // bound on the lateness that a tenth of the wakes stay under
+        QTest::addColumn<qint64>("medianUs");
+        QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(500) << qint64(6000);
+        QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1500) << qint64(6000);
+    }
+    void wakesComeOnTimeToTheirSourcesPrecision()
+    {
+        QFETCH(WakeTimer::Source, source);
+        QFETCH(qint64, firstTenthUs);
+        QFETCH(qint64, medianUs);
+        WakeTimer wake(source);
+        QEventLoop waiting;
+        QElapsedTimer clock;
+        QTimer noWake; // far later than asked would be no wake for a tick
+        noWake.setSingleShot(true);
+        connect(&noWake, &QTimer::timeout, &waiting, &QEventLoop::quit);
+        connect(&wake, &WakeTimer::timeout, &waiting, &QEventLoop::quit);
+        std::vector<qint64> lateUs;
+        for (int round = 0; round < 200; ++round) {
+            const qint64 delayUs = 1000 * (1 + round % 3) + 100;
+            clock.start();
+            wake.start(std::chrono::microseconds(delayUs));
+            noWake.start(500);
+            waiting.exec();
+            QVERIFY2(!wake.isActive(), "no wake within 500 ms");
+            lateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
+        }
+        std::sort(lateUs.begin(), lateUs.end());
+        const qint64 firstTenth = lateUs[lateUs.size() / 10], median = lateUs[lateUs.size() / 2];
+        QVERIFY2(firstTenth < firstTenthUs && median < medianUs,
+                 qPrintable(QStringLiteral("late by %1 us in the first tenth of the wakes, %2 us at the median")
+                                .arg(firstTenth)
+                                .arg(median)));
     }
 
     // A key shows on the screen with the tick after it, not with the next

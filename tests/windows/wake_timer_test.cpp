@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,28 @@ TEST(WindowsWakeStopped, ComesNever)
         timer.stop();
         EXPECT_EQ(WaitForSingleObject(timer.handle(), 60), WAIT_TIMEOUT) << waitBeforeStop << " ms before the stop";
     }
+}
+
+// How late the wakes come, over 200 of them a tenth of a millisecond past a
+// whole one. A timer of the system's default 15.6 ms steps would come 7.8 ms
+// late at the median; a loaded machine makes some wakes late but seldom
+// half, so the bound is on the median. (Wine's timers come about 1.2 ms
+// late, in its server's whole milliseconds; Windows' own high-resolution
+// timer promises better, which only real Windows can show.)
+TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
+{
+    WakeTimer timer;
+    ASSERT_TRUE(timer.valid());
+    std::vector<std::int64_t> lateUs;
+    for (int round = 0; round < 200; ++round) {
+        const FrontEnd::Time delay = 1ms * (1 + round % 3) + 100us;
+        const FrontEnd::Time started = WakeTimer::now();
+        timer.start(delay);
+        ASSERT_EQ(WaitForSingleObject(timer.handle(), 500), WAIT_OBJECT_0);
+        lateUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(WakeTimer::now() - started - delay).count());
+    }
+    std::sort(lateUs.begin(), lateUs.end());
+    EXPECT_LT(lateUs[lateUs.size() / 2], 6000) << "late by " << lateUs[lateUs.size() / 10] << " us in the first tenth of the wakes";
 }
 
 TEST(WindowsClock, RunsOnToTheNanosecond)
