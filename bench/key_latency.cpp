@@ -47,8 +47,9 @@ constexpr int kStripWidth = 40, kStripHeight = 10;
 constexpr double kMostlyWhite = 0.9;
 
 // What the game may add to the plain widget's time. A key shows with the
-// next 3 ms tick, so it waits 1.5 ms for it on average.
-constexpr double kMedianOverWidgetMs = 1.7, kP90OverWidgetMs = 2.5, kP99OverWidgetMs = 3.0;
+// next 3 ms tick, so it waits 1.5 ms for it on average and 2.7 ms at the
+// 90th percentile, even were the rest free.
+constexpr double kMedianOverWidgetMs = 1.7, kP90OverWidgetMs = 2.7, kP99OverWidgetMs = 3.0;
 
 using Clock = std::chrono::steady_clock;
 

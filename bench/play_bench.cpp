@@ -308,8 +308,8 @@ int main(int argc, char **argv)
     row("wake-ups/s idle at launch", game.wakeUpsIdle, floor.wakeUpsIdle, "<= 1", game.wakeUpsIdle <= 1);
     row("CPU ms in 5 s of play", game.cpuSecondsInPlay * 1000, floor.cpuSecondsInPlay * 1000, "<= 0.2x",
         game.cpuSecondsInPlay <= 0.2 * floor.cpuSecondsInPlay);
-    row("start-up ms, exec to window shown", game.startupMs, floor.startupMs, "<= 1.10x",
-        game.startupMs <= 1.10 * floor.startupMs);
+    row("start-up ms, exec to window shown", game.startupMs, floor.startupMs, "<= 1.05x",
+        game.startupMs <= 1.05 * floor.startupMs);
     row("peak resident memory KiB", game.peakKiB, floor.peakKiB, "<= 1.03x", game.peakKiB <= 1.03 * floor.peakKiB);
     row("first tick us (vs typical tick)", firstTick, typicalTick, "<= 3x", firstTick <= 3 * typicalTick);
     return 0;

@@ -297,9 +297,18 @@ private slots:
                 startupClass = QString::fromUtf8(line.mid(15));
         QVERIFY(!startupClass.isEmpty());
         QVERIFY2(wmClass->trimmed().endsWith(QStringLiteral(", \"%1\"").arg(startupClass).toUtf8()), wmClass->constData());
-        // An icon of the game's own: without one set, Qt sets none.
-        const auto icon = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
-                                                           QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+        // An icon of the game's own, set once its first frame has shown:
+        // without one set, Qt sets none.
+        std::optional<QByteArray> icon;
+        const auto iconSet = [&] {
+            icon = x->run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
+                                                    QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+            return icon && icon->startsWith("_NET_WM_ICON = ");
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!iconSet() && waited.elapsed() < 60000)
+            QTest::qWait(20);
         QVERIFY(icon);
         QVERIFY2(icon->startsWith("_NET_WM_ICON = ") && icon->count(',') > 256, icon->left(200).constData());
     }

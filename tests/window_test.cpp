@@ -223,8 +223,8 @@ private slots:
         QTest::keyClick(form->focusWidget(), Qt::Key_Space);
         QVERIFY(timer()->enabled());
         QCOMPARE(state().RECTX, 150); // a new game
-        QVERIFY(!form->windowIcon().isNull());
-        QVERIFY(!form->windowIcon().pixmap(32).isNull()); // the SVG renders
+        QTRY_VERIFY(!form->windowIcon().isNull()); // set once the first frame has shown
+        QVERIFY(!form->windowIcon().pixmap(32).isNull());
     }
 
     void assistiveTechnologySeesAFrameAndThePlayAreasScoreAndState()

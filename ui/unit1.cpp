@@ -62,28 +62,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), scanCodes_(scanCodesOf(QGuiAp
     installGameAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    // The sizes a window's frame and task bar show; larger views (a switcher,
-    // a menu) take the desktop entry's icon from the icon theme. Each size is
-    // decoded and sent to the display at start-up: 128 and 256 alone would
-    // cost a tenth of it and a third of a megabyte.
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
     resize(kClientWidth, kClientHeight);
     move(kLeft, kTop);
     createControls();
     connect(&wake_, &WakeTimer::timeout, this, [this] { window_.wake(); });
-    // Render the score's glyphs once, as soon as the event loop runs, so that
-    // the first frame of play does not wait for the font: every digit alone,
-    // as a new game's score of 0 stands, and in a row, as longer scores do.
-    QTimer::singleShot(0, this, [this] {
-        const std::string glyphs = "-0123456789";
-        const double scale = devicePixelRatioF(); // as the surface will be
-        for (const char glyph : glyphs)
-            font_.render(std::string(1, glyph), scale);
-        font_.render(glyphs, scale);
-    });
     // Keyboard first: Space starts a game, W, A, S, D steer and Esc quits
     // before anything has been clicked.
     Button2->setFocus();
@@ -144,13 +126,43 @@ void TForm1::createControls()
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle()) {
-        if (event->type() == QEvent::Expose)
+        if (event->type() == QEvent::Expose) {
             updateSight();
+            // Once this exposure's frame has been painted and shown.
+            if (!startUpFinished_ && windowHandle()->isExposed())
+                QTimer::singleShot(0, this, &TForm1::finishStartUp);
+        }
     } else if (event->type() == QEvent::KeyPress) {
         window_.keyDown(virtualKeyOf(*static_cast<QKeyEvent *>(event), scanCodes_));
     }
     // The key goes on to the button's own handling unchanged.
     return QWidget::eventFilter(watched, event);
+}
+
+// What the window needs only once it is up: the first frame shows that much
+// sooner (a plain window with the same controls does none of this).
+void TForm1::finishStartUp()
+{
+    if (startUpFinished_)
+        return;
+    startUpFinished_ = true;
+    // The sizes a window's frame and task bar show; larger views (a switcher,
+    // a menu) take the desktop entry's icon from the icon theme. Each size is
+    // decoded and sent to the display: 128 and 256 alone would cost a tenth
+    // of the start-up and a third of a megabyte, and decoding any loads every
+    // image plugin the toolkit has.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    // The score's glyphs, so that the first frame of play does not wait for
+    // the font: every digit alone, as a new game's score of 0 stands, and in
+    // a row, as longer scores do.
+    const std::string glyphs = "-0123456789";
+    const double scale = devicePixelRatioF(); // as the surface will be
+    for (const char glyph : glyphs)
+        font_.render(std::string(1, glyph), scale);
+    font_.render(glyphs, scale);
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -182,8 +194,11 @@ void TForm1::hideEvent(QHideEvent *event)
 
 void TForm1::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         updateSight();
+        if (isMinimized())
+            finishStartUp(); // a window that starts minimised is not exposed, yet its icon shows
+    }
     QWidget::changeEvent(event);
 }
 

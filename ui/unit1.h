@@ -80,6 +80,7 @@ private:
     void endProcess(int status) override;
 
     void createControls();
+    void finishStartUp();
     // Tells the game whether the play area can be seen, so that it asks for
     // frames only then.
     void updateSight();
@@ -107,6 +108,7 @@ private:
     QPushButton *Button7 = nullptr;
     QPushButton *Button8 = nullptr;
     ScoreNotice *notice_ = nullptr;
+    bool startUpFinished_ = false;
 
     QPointer<QScreen> followedScreen_;
 };
