@@ -194,11 +194,8 @@ void TForm1::hideEvent(QHideEvent *event)
 
 void TForm1::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
+    if (event->type() == QEvent::WindowStateChange)
         updateSight();
-        if (isMinimized())
-            finishStartUp(); // a window that starts minimised is not exposed, yet its icon shows
-    }
     QWidget::changeEvent(event);
 }
 
