@@ -77,10 +77,11 @@ test-core: core-deps
 	@ctest --preset core --parallel $(JOBS)
 
 # The Windows program, its portable zip and its installer, cross-compiled
-# with mingw-w64 into build/windows.
+# with mingw-w64 into build/windows, with its tests unless WINDOWS_TARGET
+# names what alone to build.
 windows: windows-deps
 	@cmake --preset windows >/dev/null
-	@cmake --build --preset windows --parallel $(JOBS)
+	@cmake --build --preset windows --parallel $(JOBS) $(if $(WINDOWS_TARGET),--target $(WINDOWS_TARGET))
 
 # The web page, a static folder in build/web: index.html, paddleball.js and
 # paddleball.wasm. Debian's Emscripten finds its JavaScript tools in Debian's

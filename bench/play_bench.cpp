@@ -13,9 +13,13 @@
 #include <QFile>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -48,27 +52,39 @@ struct Figures
     double wakeUpsIdle = 0;
 };
 
-// Exec to the window mapped and viewable, polled as fast as xdotool answers.
+// Exec to the window mapped, as the X server tells it: its MapNotify on the
+// root window, which no polling can make late.
 double measureStartup(const QString &program)
 {
     XSession x;
     QString error;
     if (!x.start(&error))
         qFatal("%s", qPrintable(error));
+    const QByteArray display = x.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    xcb_connection_t *const server = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(server))
+        qFatal("no connection to %s", display.constData());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(server)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    free(xcb_request_check(server, xcb_change_window_attributes_checked(server, root, XCB_CW_EVENT_MASK, &mask)));
     QElapsedTimer clock;
     clock.start();
     x.game().setProcessEnvironment(x.environment());
     x.game().start(program, QStringList());
     if (!x.game().waitForStarted(5000))
         qFatal("could not start %s", qPrintable(program));
-    while (clock.elapsed() < 20000) {
-        const auto found = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"), QStringLiteral("^Form1$")});
-        if (found && !found->trimmed().isEmpty())
-            return double(clock.nsecsElapsed()) / 1e6;
+    double shownMs = -1;
+    while (shownMs < 0) {
+        xcb_generic_event_t *const event = xcb_wait_for_event(server);
+        if (!event)
+            qFatal("the X server of %s went away (exit %d): %s", qPrintable(program), x.game().exitCode(),
+                   x.game().readAllStandardError().constData());
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            shownMs = double(clock.nsecsElapsed()) / 1e6;
+        free(event);
     }
-    qFatal("no window from %s (state %d, exit %d): %s", qPrintable(program), int(x.game().state()), x.game().exitCode(),
-           x.game().readAllStandardError().constData());
+    xcb_disconnect(server);
+    return shownMs;
 }
 
 // A session of one program in its own X server, with the clock of the bench.

@@ -300,10 +300,17 @@ class Firefox(Engine):
         self.browser_pid = self.bidi.command("session.new", capabilities={})["capabilities"].get("moz:processID")
         self.context = self.bidi.command("browsingContext.getTree")["contexts"][0]["context"]
         self.bidi.command("script.addPreloadScript", functionDeclaration=RECORD_VIOLATIONS)
+        # What the browser's console says, to tell why a load failed.
+        self.bidi.command("session.subscribe", events=["log.entryAdded"])
         self.desktop()
 
     def navigate(self, url):
-        self.bidi.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        self.bidi.events.clear()  # what the pages before this one said
+        try:
+            self.bidi.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        except bidi.BidiError as error:
+            said = [event["params"].get("text") for event in self.bidi.events if event.get("method") == "log.entryAdded"]
+            raise bidi.BidiError(f"{error}; the console said: {said}") from error
 
     def run(self, function, *args):
         result = self.bidi.command("script.callFunction", functionDeclaration=function,
