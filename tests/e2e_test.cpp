@@ -44,18 +44,9 @@ void pauseFourTimes(XSession &session, int scale, const std::function<void(const
         QVERIFY(session.click(kPause));
         paused = session.steadyPlayArea();
         QCOMPARE(paused.size(), kPlaySize * scale);
-        const std::optional<int> tick = frameTickFromLaunchInEveryPixel(env, paused, scale);
-        if (!tick)
-            paused.save(QDir::temp().filePath(QStringLiteral("paddleball-x11-%1-%2.png").arg(scale).arg(pause)));
-        QVERIFY2(tick, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, saved in "
-                                                 "the temporary folder")
-                                      .arg(pause + 1)
-                                      .arg(scale)));
-        QVERIFY2(*tick > lastTick, qPrintable(QStringLiteral("pause %1 shows tick %2, after tick %3")
-                                                  .arg(pause + 1)
-                                                  .arg(*tick)
-                                                  .arg(lastTick)));
-        lastTick = *tick;
+        verifyLaterFrameInEveryPixel(env, paused, scale, pause, lastTick, QStringLiteral("paddleball-x11"));
+        if (QTest::currentTestFailed())
+            return;
         if (check)
             check(paused);
         if (QTest::currentTestFailed())

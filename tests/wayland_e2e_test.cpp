@@ -248,18 +248,9 @@ class WaylandEndToEndTest : public QObject
             QVERIFY(!paused.isNull());
             QProcessEnvironment env = waylandOnly(desktop);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-            const std::optional<int> tick = frameTickFromLaunchInEveryPixel(env, paused, scale);
-            if (!tick)
-                paused.save(QDir::temp().filePath(QStringLiteral("paddleball-wayland-%1-%2.png").arg(scale).arg(pause)));
-            QVERIFY2(tick, qPrintable(QStringLiteral("paused frame %1 at scale %2 is no frame of the game, "
-                                                     "saved in the temporary folder")
-                                          .arg(pause + 1)
-                                          .arg(scale)));
-            QVERIFY2(*tick > lastTick, qPrintable(QStringLiteral("pause %1 shows tick %2, after tick %3")
-                                                      .arg(pause + 1)
-                                                      .arg(*tick)
-                                                      .arg(lastTick)));
-            lastTick = *tick;
+            verifyLaterFrameInEveryPixel(env, paused, scale, pause, lastTick, QStringLiteral("paddleball-wayland"));
+            if (QTest::currentTestFailed())
+                return;
             if (pause + 1 == pauses)
                 break; // Pause, which has just taken Space, has the focus for Esc
             key("Tab"); // to Resume
