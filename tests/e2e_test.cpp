@@ -45,9 +45,7 @@ void pauseFourTimes(XSession &session, int scale, const std::function<void(const
         paused = session.steadyPlayArea();
         QCOMPARE(paused.size(), kPlaySize * scale);
         verifyLaterFrameInEveryPixel(env, paused, scale, pause, lastTick, QStringLiteral("paddleball-x11"));
-        if (QTest::currentTestFailed())
-            return;
-        if (check)
+        if (!QTest::currentTestFailed() && check)
             check(paused);
         if (QTest::currentTestFailed())
             return;
