@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,15 +40,20 @@ void drainSignalPipe()
 
 QtMessageHandler toolkitHandler = nullptr;
 // The toolkit may report a broken connection more than once, and from its
-// event thread as well as the main one; the player hears of it once.
-std::atomic<bool> lostDisplayReported{false};
+// event thread as well as the main one; the player hears of it once. A
+// second reporter waits until the line is out, lest its exit cut it off.
+std::once_flag lostDisplayReported;
+
+void sayTheDisplayIsLost()
+{
+    std::fprintf(stderr, "paddleball: the connection to the display was lost; the game has ended\n");
+}
 
 void oneLineForALostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("The X11 connection broke"))
         || message.startsWith(QLatin1String("The Wayland connection broke"))) {
-        if (!lostDisplayReported.exchange(true))
-            std::fprintf(stderr, "paddleball: the connection to the display was lost; the game has ended\n");
+        std::call_once(lostDisplayReported, sayTheDisplayIsLost);
         // Ended here rather than by the toolkit's exit(), which two threads
         // reporting at once would run twice over one teardown.
         endProcessAtOnce(1);

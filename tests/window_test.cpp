@@ -963,6 +963,21 @@ private slots:
         }
     }
 
+    // Qt may report the broken connection from two threads at once; on a
+    // real display that overlap is rare, so it is made here, many times over.
+    void aLostDisplayReportedByThreadsAtOnceIsOneLine()
+    {
+        for (int round = 0; round < 200; ++round) {
+            QProcess program;
+            program.start(QStringLiteral(LOST_DISPLAY_REPORTS_PATH), QStringList());
+            QVERIFY(program.waitForFinished(10000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 1);
+            QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+                     QStringLiteral("paddleball: the connection to the display was lost; the game has ended\n"));
+        }
+    }
+
     void withoutADisplayTheProgramSaysSoAndExitsWithOne()
     {
         QProcess program;
