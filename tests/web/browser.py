@@ -37,6 +37,10 @@ class Server:
                 time.sleep(0.05)
         raise RuntimeError("the page's server did not start")
 
+    def start_if_stopped(self):
+        if not self.process or self.process.poll() is not None:
+            self.start()
+
     def stop(self):
         if self.process and self.process.poll() is None:
             self.process.terminate()

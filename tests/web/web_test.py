@@ -72,14 +72,36 @@ class PageCase(unittest.TestCase):
         self.engine.desktop()
         self.load()
 
-    def load(self, url=None):
-        """A visit to the page (its own unless told), once it is ready to play."""
-        self.engine.get(url or self.engine.url)
+    def load(self, server=None):
+        """A visit to the page (from the engine's own server unless told),
+        once it is ready to play."""
+        server = server or self.engine.server
+        try:
+            self.engine.get(server.url)
+        except Exception as error:
+            self.fail(f"the page did not load: {error}; {self.worker_state(server)}")
         for _ in range(200):
             if self.engine.run("() => window.Paddleball && Paddleball.ready === true"):
                 return
             time.sleep(0.05)
-        self.fail("the page never became ready: " + str(self.engine.run("() => document.body.innerText")))
+        self.fail(f"the page never became ready: {self.engine.run('() => document.body.innerText')}; "
+                  f"{self.worker_state(server)}")
+
+    def worker_state(self, server):
+        """What the page's worker held when a load failed, which a load that
+        it answered with an error cannot show: read from a page of the same
+        origin that the worker leaves alone, with the server up."""
+        try:
+            server.start_if_stopped()
+            self.engine.navigate(server.url + "no-such-file")
+            return "the worker: " + str(self.engine.run("""() => Promise.all([
+                navigator.serviceWorker.getRegistration().then((r) => r && [r.active && r.active.state,
+                                                                            r.installing && "installing",
+                                                                            r.waiting && "waiting"]),
+                caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)
+                    .then((cache) => cache.keys()).then((kept) => [name, kept.map((r) => r.url)]))))])"""))
+        except Exception as error:
+            return f"the worker's state could not be read: {error}"
 
     def tearDown(self):
         self.engine.harvest()
@@ -620,19 +642,26 @@ class PhoneChecks:
                          lambda: self.script("() => navigator.serviceWorker.controller !== null"))
 
     def test_after_one_visit_the_game_plays_offline(self):
+        # One visit, the first to an origin of its own, as a player's would
+        # be. The engine's own origin has a history of tests: WebKit's driver
+        # keeps its session's storage in memory alone, and loses what the
+        # worker kept there once no page of the origin has been open for a
+        # while (seen after 40 s, not after 5).
+        server = browser.Server(ARGS.page)
+        self.addCleanup(server.stop)
+        self.load(server)
         self.await_service_worker()
-        self.engine.server.stop()
+        server.stop()
         forget = getattr(self.engine, "forget_http_cache", None)
         try:
             if forget:
                 forget()  # so that only the worker can answer
-            self.load()  # a reload with no server
+            self.load(server)  # a reload with no server
             self.assertTrue(self.script("() => navigator.serviceWorker.controller !== null"), "no worker served the page")
             self.check_exact_frame("offline")
         finally:
             if hasattr(self.engine, "remember_http_cache"):
                 self.engine.remember_http_cache()
-            self.engine.server.start()
 
     def test_a_new_build_is_taken_on_the_next_visit(self):
         folder = tempfile.mkdtemp(prefix="paddleball-build-")
