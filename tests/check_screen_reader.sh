@@ -25,7 +25,18 @@ timeout 270 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
   pids=$!
   openbox --sm-disable >"$work/openbox.out" 2>&1 &
-  pids="$pids $!"
+  manager=$!
+  pids="$pids $manager"
+  # The game starts once the window manager manages the screen (its sign on
+  # the root window), so that its window is given the focus that Orca follows.
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if ! kill -0 $manager 2>/dev/null || [ $SECONDS -gt 60 ]; then
+      echo "FAILED: openbox did not manage the screen: $(cat "$work/openbox.out")"
+      kill $pids 2>/dev/null
+      exit 1
+    fi
+    sleep 0.05
+  done
   speech-dispatcher --run-single --timeout 0 -C "$HOME/.config/speech-dispatcher" >"$work/speechd.out" 2>&1 &
   pids="$pids $!"
   # Orca writes its log line by line only to a terminal: script(1) gives it
