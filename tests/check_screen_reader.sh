@@ -54,6 +54,8 @@ if [ $status -ne 0 ]; then
   cat "$work/session.err"
   echo "what Orca said:"
   grep -a "SPEECH OUTPUT" "$work/orca.log" 2>/dev/null | tail -40
+  echo "the end of Orca's own log, where it was when the test gave up:"
+  tail -n 60 "$work/orca.log" 2>/dev/null | cut -c1-300
 fi
 if [ -s "$work/game.err" ]; then
   echo "the game wrote on stderr:"
