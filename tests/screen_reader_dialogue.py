@@ -26,8 +26,30 @@ NOTIFICATION = re.compile(r"^notification\b\.?\s*(?:Score: (\d+))?")
 SCORE = re.compile(r"^Score: (\d+)")
 
 
+GAME = None  # the game's process, once started
+
+
+def game_threads():
+    """Where each of the game's threads waits, from the kernel: which side
+    stopped, when Orca says nothing more."""
+    lines = []
+    task = "/proc/%d/task" % GAME.pid
+    for thread in sorted(os.listdir(task), key=int):
+        def read(name):
+            try:
+                with open(os.path.join(task, thread, name)) as file:
+                    return file.read().strip()
+            except OSError:
+                return "?"
+        state = read("stat").rpartition(")")[2].split()[:1]
+        lines.append("  %s %s %s in %s" % (thread, read("comm"), "".join(state), read("wchan")))
+    return "\n".join(lines)
+
+
 def fail(message):
     print("FAILED: " + message)
+    if GAME and GAME.poll() is None:
+        print("the game's threads:\n" + game_threads())
     sys.exit(1)
 
 
@@ -109,8 +131,9 @@ def main():
     program, log_path, game_err = sys.argv[1:4]
     log = OrcaLog(log_path)
     log.wait_for(r"Screen reader on", "that it is on", seconds=START_SECONDS)
+    global GAME
     with open(game_err, "w") as err:
-        game = subprocess.Popen([program], stderr=err)
+        game = GAME = subprocess.Popen([program], stderr=err)
     try:
         if not log.wait_for(r"\bForm1 frame\b", "the window", seconds=FIRST_SIGHT_SECONDS, required=False):
             # A window activated before the toolkit reached the accessibility
