@@ -19,8 +19,19 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
   XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
+# Orca will not start beside another Orca of the same user, and with
+# --replace it kills every other one, the desktop's own screen reader or a
+# second run of this test among them. In a process namespace of its own it
+# sees only this session's processes, and touches no other.
+isolated=(unshare --pid --fork --mount-proc)
+[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --pid --fork --mount-proc)
+if ! "${isolated[@]}" true 2>/dev/null; then
+  echo "FAILED: cannot start Orca in a process namespace of its own (${isolated[*]}): another Orca would be in its way"
+  exit 1
+fi
+
 # Orca finds the active window through the window manager, as on a desktop.
-timeout 270 dbus-run-session -- bash -c '
+timeout 270 "${isolated[@]}" dbus-run-session -- bash -c '
   work=$2
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
   pids=$!
@@ -41,7 +52,7 @@ timeout 270 dbus-run-session -- bash -c '
   pids="$pids $!"
   # Orca writes its log line by line only to a terminal: script(1) gives it
   # one, and copies what it writes into the log at once.
-  script --quiet --flush --command "orca --replace --debug-file=/dev/tty" "$work/orca.log" \
+  script --quiet --flush --command "orca --debug-file=/dev/tty" "$work/orca.log" \
     </dev/null >/dev/null 2>&1 &
   pids="$pids $!"
   /usr/bin/python3 "$1" "$0" "$work/orca.log" "$work/game.err"
