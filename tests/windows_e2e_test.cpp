@@ -85,12 +85,22 @@ class WindowsEndToEndTest : public QObject
                 return true;
         return false;
     }
+    // Ends the game, and waits (within a minute) until its window has left
+    // the screen: the next test waits for a window of that name to show, and
+    // must not take the old one, which the X server may not have taken down
+    // yet, for its own.
     void endGame()
     {
         if (x.game().state() != QProcess::NotRunning) {
             x.game().kill();
             x.game().waitForFinished(5000);
         }
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000
+               && x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("^Form1$")}))
+            QTest::qWait(20);
     }
 
 private slots:
