@@ -23,8 +23,11 @@ unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 # --replace it kills every other one, the desktop's own screen reader or a
 # second run of this test among them. In a process namespace of its own it
 # sees only this session's processes, and touches no other.
-isolated=(unshare --pid --fork --mount-proc)
-[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --pid --fork --mount-proc)
+# Its own /proc is mounted over the old one there, made private first: the
+# root of a chroot is no mount point, so unshare cannot make it private.
+isolated=(unshare --mount --propagation unchanged --pid --fork)
+[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-root-user --mount --propagation unchanged --pid --fork)
+isolated+=(sh -c 'mount --make-private /proc && mount -t proc proc /proc && exec "$@"' isolated)
 if ! "${isolated[@]}" true 2>/dev/null; then
   echo "FAILED: cannot start Orca in a process namespace of its own (${isolated[*]}): another Orca would be in its way"
   exit 1
