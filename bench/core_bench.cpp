@@ -41,12 +41,12 @@ constexpr GameState kMidGame{100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180};
 // ticks due since the last one (5.5 of 3 ms on average), all but the last
 // undrawn, the last drawn, and the screen's diff of that frame. Play goes on
 // from frame to frame, so the diff sees the ball move as on the screen.
-void BM_Frame_InPlay(benchmark::State &state)
+void frameInPlay(benchmark::State &state, double pixelRatio)
 {
     constexpr int kTicksPerFrame = 6;
     RandomSource random;
     Game game(random);
-    Surface canvas(kWidth, kHeight, font);
+    Surface canvas(kWidth, kHeight, font, pixelRatio);
     ShownPicture shown;
     game.state() = kMidGame;
     game.tick(canvas); // the first frame is shown whole, before timing
@@ -58,6 +58,10 @@ void BM_Frame_InPlay(benchmark::State &state)
         benchmark::DoNotOptimize(shown.takeChanges(canvas));
     }
 }
+
+void BM_Frame_InPlay(benchmark::State &state) { frameInPlay(state, 1); }
+// On a phone's screen at a device pixel ratio of 3.
+void BM_Frame_InPlayAtRatio3(benchmark::State &state) { frameInPlay(state, 3); }
 
 void runTicks(benchmark::State &state, const GameState &start)
 {
@@ -102,6 +106,7 @@ void BM_CatchUpOneHour(benchmark::State &state)
 }
 
 BENCHMARK(BM_Frame_InPlay)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_InPlayAtRatio3)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Floor_BareFill)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Typical)->Repetitions(30)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tick_Hostile)->Repetitions(30)->ReportAggregatesOnly(true);

@@ -3,9 +3,12 @@ in play in the page's engine beside the native core's (the core's frame, then
 with the copy of its changed boxes for the canvas, then with that put on a
 canvas: what the page pays a frame), page load to the first frame (Re/Start
 clicked as soon as the page is ready), and the size of all the page's files
-gzipped. The frame in play is timed in Firefox and WebKit too, beside the
-native frame of the same minute; their figures are told, Chromium's are held
-to the targets.
+gzipped. The frame in play is timed in Chromium, Firefox and WebKit, at
+device pixel ratios 1 and 3, beside the native frame at the same ratio in
+the same minute. Last, a phone's cost: the browser's CPU a second while the
+game is played on a 360 x 740 screen at ratio 3 with touch, beside a page
+that only fills a canvas of the play area's size once an animation frame, in
+each engine whose driver can set the screen.
 
   web_bench.py --page DIR --bench-page DIR --frame-match PROGRAM --core-bench PROGRAM
 """
@@ -35,6 +38,70 @@ def ready(driver, url):
             return
         time.sleep(0.01)
     raise SystemExit("the page never became ready")
+
+
+ENGINES = ("Chromium", "Firefox", "WebKit")
+RATIOS = (1, 3)
+PHONE = (360, 740, 3)
+
+
+def cpu_seconds(roots):
+    """The CPU time that the processes below these ids have taken so far."""
+    parents, times = {}, {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue  # not a process, or one that has gone
+        pid = int(entry)
+        parents[pid] = int(fields[1])
+        times[pid] = (int(fields[11]) + int(fields[12])) / tick
+    def below(pid):
+        while pid > 1:
+            if pid in roots:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return sum(t for pid, t in times.items() if below(pid))
+
+
+def phone_cpu(name, page, bench_page):
+    """The browser's CPU in ms a second: the game in play on a phone's
+    screen, started by a tap on Re/Start's twin, and the page that only fills
+    a canvas of the play area's size; each the least of three rounds of 5 s,
+    in turns."""
+    engine = engines.Firefox(page, coarse=True) if name == "Firefox" else engines.ENGINES[name](page)
+    floor_server = browser.Server(bench_page)
+    roots = set(engine.process_ids())
+    def over_5_seconds():
+        before = cpu_seconds(roots)
+        time.sleep(5)
+        return (cpu_seconds(roots) - before) / 5 * 1000
+    game, floor = [], []
+    try:
+        engine.viewport(*PHONE, mobile=True)
+        for _ in range(3):
+            engine.get(engine.url)
+            for _ in range(200):
+                if engine.run("() => window.Paddleball && Paddleball.ready === true"):
+                    break
+                time.sleep(0.05)
+            else:
+                raise SystemExit(f"the page never became ready in {name}")
+            engine.tap("PadRestart")
+            playing = engine.run("() => UTF8ToString(Module._paddleball_describe())")
+            if not playing.endswith("playing"):
+                raise SystemExit(f"a tap on Re/Start's twin started no game in {name}: {playing}")
+            size = engine.run("() => { const c = document.getElementById('Image1'); return [c.width, c.height]; }")
+            game.append(over_5_seconds())
+            engine.get(floor_server.url + "canvas_floor.html?width=%d&height=%d" % tuple(size))
+            floor.append(over_5_seconds())
+    finally:
+        floor_server.stop()
+        engine.close()
+    return min(game), min(floor)
 
 
 def main():
@@ -84,56 +151,64 @@ def main():
     # from one second to the next, for native code as for the page, and
     # what its neighbours take only ever adds time: so each side's figure is
     # its fastest round, both met over the same minute.
-    def time_native_frame():
-        native = subprocess.run([args.core_bench, "--benchmark_filter=Frame_InPlay", "--benchmark_repetitions=5",
+    def time_native_frame(ratio):
+        name = "BM_Frame_InPlay/" if ratio == 1 else f"BM_Frame_InPlayAtRatio{ratio}/"
+        native = subprocess.run([args.core_bench, "--benchmark_filter=" + name, "--benchmark_repetitions=5",
                                  "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
                                 capture_output=True, text=True, check=True)
         median = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("aggregate_name") == "median"][0]
         return median["real_time"] / (1000 if median.get("time_unit") == "ns" else 1)
 
-    def frame_rounds(engine_name):
+    def frame_rounds(bench, ratio):
         rounds = []
-        bench = engines.ENGINES[engine_name](args.bench_page)
-        try:
-            for _ in range(5):
-                bench.get(bench.url)
-                for _ in range(1200):
-                    figures = re.fullmatch(r"frame ([\d.]+) ([\d.]+) ([\d.]+)", bench.title())
-                    if figures:
-                        break
-                    time.sleep(0.05)
-                else:
-                    raise SystemExit(f"the frame bench gave no figure in {engine_name}")
-                rounds.append([*map(float, figures.groups()), time_native_frame()])
-        finally:
-            bench.close()
+        for _ in range(5):
+            bench.get(bench.url + f"?ratio={ratio}")
+            for _ in range(1200):
+                figures = re.fullmatch(r"frame ([\d.]+) ([\d.]+) ([\d.]+)", bench.title())
+                if figures:
+                    break
+                time.sleep(0.05)
+            else:
+                raise SystemExit(f"the frame bench gave no figure in {bench.name} at ratio {ratio}")
+            rounds.append([*map(float, figures.groups()), time_native_frame(ratio)])
         return [min(r[c] for r in rounds) for c in range(4)]
 
-    # Chromium's figures are held to the target; the other two engines' are told.
-    frames = {name: frame_rounds(name) for name in ("Chromium", "Firefox", "WebKit")}
-    core_us, copied_us, shown_us, native_frame_us = frames["Chromium"]
+    frames = {}
+    for name in ENGINES:
+        bench = engines.ENGINES[name](args.bench_page)
+        try:
+            for ratio in RATIOS:
+                frames[name, ratio] = frame_rounds(bench, ratio)
+        finally:
+            bench.close()
+    phone = {name: phone_cpu(name, args.page, args.bench_page) for name in ("Chromium", "Firefox")}
+    core_us, copied_us, shown_us, native_frame_us = frames["Chromium", 1]
 
     def gzipped(name):
         with open(os.path.join(args.page, name), "rb") as f:
             return len(gzip.compress(f.read(), 9)) / 1024
     page_kib = sum(gzipped(name) for name in os.listdir(args.page))
 
-    print("In headless Chromium, and the frame in Firefox and WebKit too:")
-    print("| figure (web page)                     |       page |     native |   ratio | target      |      |")
-    print("|---------------------------------------|------------|------------|---------|-------------|------|")
+    print("In headless Chromium, and the frame and a phone's CPU in Firefox and WebKit too:")
+    print("In the last rows, the other column is the page that only fills its canvas.")
+    print("| figure (web page)                              |       page |     native |   ratio | target      |      |")
+    print("|------------------------------------------------|------------|------------|---------|-------------|------|")
     def row(what, value, other, target, met):
         ratio = value / other if other else None
-        print("| %-37s | %10.2f | %10s | %7s | %-11s | %-4s |" % (
+        print("| %-46s | %10.2f | %10s | %7s | %-11s | %-4s |" % (
             what, value, "%.2f" % other if other else "", "%.2fx" % ratio if ratio else "", target,
             "met" if met else "MISS"))
     row("ticks/s delivered (native: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
     row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
     row("  and its copy in the canvas's order", copied_us, native_frame_us, "", True)
-    row("  and that put on the canvas", shown_us, native_frame_us, "", True)
-    for name in ("Firefox", "WebKit"):
-        core, copied, shown, native = frames[name]
-        row(f"in {name}: the core's frame, us", core, native, "(told)", True)
-        row(f"  and that put on the canvas", shown, native, "", True)
+    for name in ENGINES:
+        for ratio in RATIOS:
+            core, copied, shown, native = frames[name, ratio]
+            if (name, ratio) != ("Chromium", 1):
+                row(f"in {name} at ratio {ratio}: the core's frame, us", core, native, "(told)", True)
+            row(f"  and that put on the canvas", shown, native, "<= 2.5x", shown <= 2.5 * native)
+    for name, (game_ms, floor_ms) in phone.items():
+        row(f"a phone in {name}: CPU ms/s in play", game_ms, floor_ms, "<= 1.5x", game_ms <= 1.5 * floor_ms)
     row("page load to the first frame, ms", load_ms, None, "<= 150", load_ms <= 150)
     row("the page's files gzipped, KiB", page_kib, None, "<= 150", page_kib <= 150)
     return 0

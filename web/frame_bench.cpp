@@ -18,30 +18,31 @@
 namespace {
 struct Play
 {
-    RandomSource random;
-    Game game{random};
-    Surface canvas{360, 300, testFont()};
-    ShownPicture shown;
-    CanvasPixels canvasPixels;
-    PixelBox copied;
-    Play()
+    explicit Play(double pixelRatio) : canvas(360, 300, testFont(), pixelRatio)
     {
         game.state() = GameState{100, 60, 1, -1, 42, 6, 4, 150, 120, 210, 180};
         game.tick(canvas);
         canvasPixels.copy(canvas.image(), shown.takeChanges(canvas));
     }
+    RandomSource random;
+    Game game{random};
+    Surface canvas;
+    ShownPicture shown;
+    CanvasPixels canvasPixels;
+    PixelBox copied;
 };
 std::unique_ptr<Play> play;
 } // namespace
 
 extern "C" {
 
-// Plays `frames` frames, each copied for the canvas if `copy`; returns the
-// boxes that changed, so that no work can be left out.
-EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy)
+// Plays `frames` frames at the device pixel ratio, each copied for the
+// canvas if `copy`; returns the boxes that changed, so that no work can be
+// left out.
+EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy, double pixelRatio)
 {
-    if (!play)
-        play = std::make_unique<Play>();
+    if (!play || play->canvas.scale() != pixelRatio)
+        play = std::make_unique<Play>(pixelRatio);
     std::size_t boxes = 0;
     for (int frame = 0; frame < frames; ++frame) {
         for (int i = 1; i < 6; ++i)
@@ -55,13 +56,15 @@ EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy)
     return int(boxes);
 }
 
-// The canvas's pixels, 360 x 300, and the box the last copy changed.
+// The canvas's pixels, as many as the play area's at the ratio, and the box
+// the last copy changed.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t *paddleball_canvas_pixels() { return play->canvasPixels.data(); }
 EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_box()
 {
-    static int box[4];
+    static int box[6];
     const PixelBox &copied = play->copied;
     box[0] = copied.left, box[1] = copied.top, box[2] = copied.right, box[3] = copied.bottom;
+    box[4] = play->canvas.image().width(), box[5] = play->canvas.image().height();
     return box;
 }
 

@@ -4,7 +4,11 @@
 // shows the pixels it hands over.
 var Paddleball = (function () {
   const canvas = document.getElementById("Image1");
-  const context = canvas.getContext("2d"); // transparent, so the page shows until the first picture
+  // Transparent, so that the page shows until the first picture; kept in
+  // memory, since every frame is put in whole pixels from the core's
+  // (WebKitGTK's accelerated canvas took 165 us for each put, its memory
+  // one 25 us).
+  const context = canvas.getContext("2d", { willReadFrequently: true });
   const controls = ["Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
                     "Arrow1", "Arrow2", "Arrow3", "Arrow4"];
   const keyTakers = ["Image1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"];
@@ -62,30 +66,41 @@ var Paddleball = (function () {
   }
 
   // The thumb's pad: where the main pointer is coarse (a touch screen) and the
-  // viewport has room below or beside the window, its four arrows again,
+  // viewport has room below or beside the window, a twin of each control,
   // large enough for a thumb, in the room left over: the window keeps its
-  // scale. Each is the form's own arrow: a tap is one click of it, and a hold
-  // repeats as a held key does. The pad is the finger's alone: screen readers
-  // and the keyboard keep the form's controls.
+  // scale. Where there is room for the four arrows alone, they alone. A tap
+  // on a twin is one click of its control in the form, with its effect on
+  // the focus; an arrow's hold repeats as a held key does. The pad is the
+  // finger's alone: screen readers and the keyboard keep the form's controls.
   const pad = document.getElementById("pad");
   const coarsePointer = matchMedia("(pointer: coarse)");
-  const padWidth = 208, padHeight = 136, padMargin = 8; // as page.css lays the pad out
+  const padSizes = { whole: [328, 200], arrows: [208, 136] }, padMargin = 8; // as page.css lays the pad out
   const firstRepeatMs = 500, repeatMs = 1000 / 30;
   let repeat = null;
 
-  function placePad(formWidth, formHeight) {
+  // Where a pad of this size goes in the room below or beside the window,
+  // centred there: null where it fits in neither.
+  function padPlace([padWidth, padHeight], formWidth, formHeight) {
     const width = document.documentElement.clientWidth, height = window.innerHeight;
     const fits = (roomWidth, roomHeight) => roomWidth >= padWidth + 2 * padMargin && roomHeight >= padHeight + 2 * padMargin;
-    const below = fits(width, height - formHeight), beside = fits(width - formWidth, height);
-    pad.hidden = ended || !coarsePointer.matches || !(below || beside);
+    if (fits(width, height - formHeight))
+      return [(width - padWidth) / 2, formHeight + (height - formHeight - padHeight) / 2];
+    if (fits(width - formWidth, height))
+      return [formWidth + (width - formWidth - padWidth) / 2, (height - padHeight) / 2];
+    return null;
+  }
+
+  function placePad(formWidth, formHeight) {
+    const whole = padPlace(padSizes.whole, formWidth, formHeight);
+    const place = whole || padPlace(padSizes.arrows, formWidth, formHeight);
+    pad.hidden = ended || !coarsePointer.matches || !place;
     if (pad.hidden) {
       stopRepeat();
       return;
     }
-    const [left, top] = below ? [(width - padWidth) / 2, formHeight + (height - formHeight - padHeight) / 2]
-                              : [formWidth + (width - formWidth - padWidth) / 2, (height - padHeight) / 2];
-    pad.style.left = Math.floor(left) + "px";
-    pad.style.top = Math.floor(top) + "px";
+    pad.classList.toggle("arrows-only", !whole);
+    pad.style.left = Math.floor(place[0]) + "px";
+    pad.style.top = Math.floor(place[1]) + "px";
   }
 
   function stopRepeat() {
@@ -108,18 +123,37 @@ var Paddleball = (function () {
     again();
   }
 
+  // A push button's twin clicks once, when the finger that pressed it is
+  // lifted on it, and the form's button takes the focus as a click gives it.
+  function watchTwin(twin, control) {
+    let pressedBy = null;
+    twin.addEventListener("pointerdown", (event) => { if (!ended) pressedBy = event.pointerId; });
+    twin.addEventListener("pointerup", (event) => {
+      if (ended || event.pointerId !== pressedBy) return;
+      pressedBy = null;
+      control.focus({ preventScroll: true });
+      control.click();
+    });
+    for (const end of ["pointercancel", "pointerleave"]) twin.addEventListener(end, () => { pressedBy = null; });
+  }
+
+  function watchArrow(arrow, index) {
+    arrow.addEventListener("pointerdown", () => { if (!ended) pressArrow(index); });
+    for (const end of ["pointerup", "pointercancel", "pointerleave"]) arrow.addEventListener(end, stopRepeat);
+  }
+
   function watchPad() {
-    for (const arrow of pad.children) {
-      const index = controls.indexOf(arrow.dataset.arrow);
-      arrow.addEventListener("pointerdown", (event) => {
+    for (const part of pad.querySelectorAll("[data-control]")) {
+      part.addEventListener("pointerdown", (event) => {
         if (ended) return;
-        event.preventDefault(); // the focus stays where it was
+        event.preventDefault(); // the focus stays where it was, unless the press gives it
         // A finger is held to what it first touched; let go, so that the
-        // arrow knows when the finger leaves it.
-        if (arrow.hasPointerCapture(event.pointerId)) arrow.releasePointerCapture(event.pointerId);
-        pressArrow(index);
+        // twin knows when the finger leaves it.
+        if (part.hasPointerCapture(event.pointerId)) part.releasePointerCapture(event.pointerId);
       });
-      for (const end of ["pointerup", "pointercancel", "pointerleave"]) arrow.addEventListener(end, stopRepeat);
+      const id = part.dataset.control;
+      if (id.startsWith("Arrow")) watchArrow(part, controls.indexOf(id));
+      else watchTwin(part, document.getElementById(id));
     }
     pad.addEventListener("contextmenu", (event) => event.preventDefault());
     coarsePointer.addEventListener("change", fit);

@@ -162,6 +162,9 @@ class Chromium(SeleniumEngine):
         self.cdp("Page.addScriptToEvaluateOnNewDocument", source="(%s)()" % RECORD_VIOLATIONS)
         self.viewport(*DESKTOP, 1, mobile=False)
 
+    def process_ids(self):
+        return [self.session.service.process.pid]  # the driver, whose children the browser's are
+
     def close(self):
         self.session.close()
 
@@ -355,6 +358,9 @@ class Firefox(Engine):
 
     def desktop(self):
         self.viewport(*DESKTOP, 1)
+
+    def process_ids(self):
+        return [pid for pid in (self.process.pid, self.browser_pid) if pid]
 
     def forget_http_cache(self):
         """From now on the browser's own cache answers nothing: only a worker can."""

@@ -38,6 +38,8 @@ CONTROLS_ORDER = ["Button1", "Button2", "Button3", "Button4", "Button5", "Button
                   "Arrow1", "Arrow2", "Arrow3", "Arrow4"]
 # The screens that the page must fit, at their device pixel ratios.
 SCREENS = ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True), (1920, 1080, 1, False))
+# The touch screens on which the pad must give every control a thumb's room.
+PHONES = ((360, 740, 3), (740, 360, 3), (390, 844, 3), (412, 915, 2.625), (768, 1024, 2))
 # What a capability lets an engine do, for the reason of a skip.
 CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch": "send a finger's touch",
                 "devtools": "speak Chromium's DevTools protocol", "tabs": "open a second tab"}
@@ -195,6 +197,11 @@ class PageCase(unittest.TestCase):
         covered = ((right - left) * ratio, (bottom - top) * ratio)
         for store, cover in zip(backing, covered):
             self.assertLess(abs(store - cover), 1, f"a backing store of {backing} for {covered} device pixels")
+        # In memory, where every frame is put from the core's pixels: an
+        # accelerated canvas (WebKitGTK's) takes several times as long a put.
+        attributes = self.script("() => document.getElementById('Image1').getContext('2d').getContextAttributes()")
+        if "willReadFrequently" in attributes:  # an engine that tells
+            self.assertTrue(attributes["willReadFrequently"], "the play area's canvas is not kept in memory")
 
     @staticmethod
     def find_paddle(area):
@@ -537,35 +544,171 @@ class PhoneChecks:
 
     # The pad's arrows, and the form's arrow that each is.
     PAD = {"PadUp": "Arrow4", "PadLeft": "Arrow1", "PadDown": "Arrow2", "PadRight": "Arrow3"}
+    # The twins of the push buttons, each with the form's control that it is.
+    TWINS = {"PadStop": "Button1", "PadRestart": "Button2", "PadPause": "Button3", "PadResume": "Button4",
+             "PadSidesThicker": "Button5", "PadSidesThinner": "Button6", "PadEndsThicker": "Button7",
+             "PadEndsThinner": "Button8"}
 
     def pad_shown(self):
         return self.script("() => !document.getElementById('pad').hidden")
 
-    def test_the_pad_stands_large_and_whole_on_a_phone_clear_of_the_window(self):
+    def test_every_twin_and_pad_arrow_stands_large_whole_and_apart_on_each_phone(self):
         self.need("touch")
-        for width, height in ((360, 740), (740, 360)):
-            with self.subTest(screen=f"{width} x {height}"):
-                self.touch_screen(width, height, 3)
-                self.check_fits(width, height)  # the window at the scale that it had before the pad
+        for width, height, ratio in PHONES:
+            with self.subTest(screen=f"{width} x {height} at {ratio}"):
+                self.touch_screen(width, height, ratio)
+                self.check_fits(width, height)  # the window at the scale that it has without the pad
                 self.assertTrue(self.pad_shown(), "no pad")
                 window = self.rect("stage")
-                arrows = {arrow: self.rect(arrow) for arrow in self.PAD}
-                for arrow, (left, top, right, bottom) in arrows.items():
-                    self.assertGreaterEqual(min(right - left, bottom - top), 56, arrow)
-                    self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height, f"{arrow} off screen")
-                    self.assertTrue(right <= window[0] or left >= window[2] or bottom <= window[1] or top >= window[3],
-                                    f"{arrow} over the window")
-                up, left, down, right = (arrows[a] for a in ("PadUp", "PadLeft", "PadDown", "PadRight"))
-                self.assertGreaterEqual(down[1] - up[3], 8, "up not above down")
+                parts = {part: self.rect(part) for part in [*self.PAD, *self.TWINS]}
+                apart = lambda a, b, gap: (a[2] + gap <= b[0] or b[2] + gap <= a[0]
+                                           or a[3] + gap <= b[1] or b[3] + gap <= a[1])
+                for part, (left, top, right, bottom) in parts.items():
+                    least = 56 if part in self.PAD else 48
+                    self.assertGreaterEqual(min(right - left, bottom - top), least, f"{part} is small")
+                    self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height, f"{part} off screen")
+                    self.assertTrue(apart(parts[part], window, 0), f"{part} over the window")
+                    for other, box in parts.items():
+                        if other != part:
+                            self.assertTrue(apart(parts[part], box, 8), f"{part} within 8 pixels of {other}")
+                up, left, down, right = (parts[a] for a in ("PadUp", "PadLeft", "PadDown", "PadRight"))
                 self.assertEqual((up[0], up[2]), (down[0], down[2]), "up not above down")
-                self.assertGreaterEqual(down[0] - left[2], 8, "left not beside down")
-                self.assertGreaterEqual(right[0] - down[2], 8, "right not beside down")
+                self.assertLess(up[3], down[1], "up not above down")
                 self.assertEqual({left[1], down[1], right[1]}, {down[1]}, "left, down and right not in a row")
+                self.assertTrue(left[2] < down[0] and down[2] < right[0], "left, down and right out of order")
+                # The play buttons in the form's order, in a row; each wall
+                # pair "+" over "-", the side walls' pair to the left of the
+                # arrows and the top and bottom walls' to their right.
+                play = [parts[t] for t in ("PadStop", "PadRestart", "PadPause", "PadResume")]
+                self.assertEqual({box[1] for box in play}, {play[0][1]}, "the play buttons not in a row")
+                self.assertEqual(sorted(play), play, "the play buttons out of the form's order")
+                sides, ends = (parts["PadSidesThicker"], parts["PadSidesThinner"]), (parts["PadEndsThicker"], parts["PadEndsThinner"])
+                for thicker, thinner in (sides, ends):
+                    self.assertLess(thicker[3], thinner[1], "+ not above -")
+                self.assertTrue(sides[0][2] < left[0] and ends[0][0] > right[2], "the wall pairs not beside the arrows")
+                # Each pair marked by its walls: black at the sides, or at the top and bottom.
+                marks = self.script("(ids) => ids.map((id) => getComputedStyle(document.getElementById(id)).boxShadow)",
+                                    list(self.TWINS)[4:])
+                for twin, mark in zip(list(self.TWINS)[4:], marks):
+                    sides_marked = "inset" in mark and re.search(r"6px 0px 0px( 0px)? inset", mark)
+                    ends_marked = "inset" in mark and re.search(r"0px 6px 0px( 0px)? inset", mark)
+                    self.assertTrue(sides_marked if "Sides" in twin else ends_marked, f"{twin} marked {mark!r}")
+                captions = self.script("(ids) => ids.map((id) => document.getElementById(id).textContent)", list(self.TWINS))
+                self.assertEqual(captions, ["Stop", "Re/Start", "Pause", "Resume", "+", "-", "+", "-"])
                 # For the finger alone: out of the accessibility tree and the Tab order.
                 self.assertEqual(self.script("() => document.getElementById('pad').getAttribute('aria-hidden')"), "true")
                 self.assertEqual(self.script("(ids) => ids.filter((id) => document.getElementById(id).tabIndex >= 0)",
-                                             list(self.PAD)), [])
+                                             [*self.PAD, *self.TWINS]), [])
                 self.doCleanups()
+
+    def test_where_only_the_arrows_fit_the_pad_is_the_arrows_alone(self):
+        self.touch_screen(320, 568, 2)
+        self.check_fits(320, 568)
+        self.assertTrue(self.pad_shown(), "no pad")
+        window = self.rect("stage")
+        for part in [*self.PAD, *self.TWINS]:
+            left, top, right, bottom = self.rect(part)
+            if part in self.TWINS:
+                self.assertEqual((left, top, right, bottom), (0, 0, 0, 0), f"{part} shown without room")
+            else:
+                self.assertTrue(0 <= left and right <= 320 and window[3] <= top and bottom <= 568, f"{part} not below the window")
+
+    def tab_stops(self, count):
+        """The ids that the focus passes on each of so many presses of Tab."""
+        stops = []
+        for _ in range(count):
+            self.keys("\ue004")  # Tab
+            stops.append(self.focused())
+        return stops
+
+    def test_the_pad_is_never_a_tab_stop_nor_in_the_accessibility_tree(self):
+        self.touch_screen(360, 740, 3)
+        self.assertTrue(self.pad_shown(), "no pad")
+        stops = self.tab_stops(12)
+        self.assertEqual([stop for stop in stops if stop.startswith("Pad")], [], f"Tab reached the pad: {stops}")
+        self.assertIn("Image1", stops)
+        if "devtools" in self.engine.can:
+            cdp = self.engine.cdp
+            document = cdp("DOM.getDocument")["root"]["nodeId"]
+            for part in [*self.PAD, *self.TWINS]:
+                node = cdp("DOM.querySelector", nodeId=document, selector="#" + part)["nodeId"]
+                seen = cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+                self.assertTrue(seen.get("ignored"), f"{part} is in the accessibility tree")
+
+    def walls(self, area):
+        """The black bands' widths at the play area's left, right, top and
+        bottom: the frame's 3 pixels, or a wall's where it is wider. The
+        least over every row or column, so that the ball's black outline
+        never counts."""
+        width, height, data = area
+        black = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3] == b"\0\0\0"
+        def run(line):
+            count = 0
+            for x, y in line:
+                if not black(x, y):
+                    break
+                count += 1
+            return count
+        left = min(run((x, y) for x in range(width)) for y in range(height))
+        right = min(run((x, y) for x in reversed(range(width))) for y in range(height))
+        top = min(run((x, y) for y in range(height)) for x in range(width))
+        bottom = min(run((x, y) for y in reversed(range(height))) for x in range(width))
+        return left, right, top, bottom
+
+    def test_a_tap_on_each_twin_is_one_click_of_its_control_with_its_focus(self):
+        self.touch_screen(600, 800, 1)  # the window at its own size, so that frames are read by their pixels
+        self.assertTrue(self.pad_shown(), "no pad below the window")
+        tap = self.engine.tap
+        with self.subTest(twin="PadRestart"):
+            self.assertFalse(self.shows_play(self.play_area()), "play before Re/Start")
+            tap("PadRestart")
+            self.assertEqual(self.focused(), "Button2")
+            self.await_play()
+        with self.subTest(twin="PadPause"):
+            tap("PadPause")
+            self.assertEqual(self.focused(), "Button3")
+            paused = self.steady_play_area()
+            self.assertIsNotNone(self.frame_tick(paused), "the paused picture is no frame of the game")
+            time.sleep(0.3)
+            self.assertEqual(self.play_area(), paused, "play went on after Pause's twin")
+        with self.subTest(twin="PadResume"):
+            tap("PadResume")
+            self.assertEqual(self.focused(), "Button4")
+            self.await_shown(lambda area: area != paused and self.shows_play(area), "play did not go on")
+        # Each wall's twin, seen in the frame once play goes on: 3 taps thicken
+        # a pair from 0 to 6 pixels, and one thins it from 8 to 6; the other
+        # pair stays at the frame's 3.
+        for twin, form, sides in (("PadSidesThicker", None, True), ("PadSidesThinner", "Button5", True),
+                                  ("PadEndsThicker", None, False), ("PadEndsThinner", "Button7", False)):
+            with self.subTest(twin=twin):
+                tap("PadRestart")  # a new game: walls at 0
+                self.await_play()
+                tap("PadPause")
+                if form:
+                    for _ in range(4):
+                        self.click(form)
+                for _ in range(1 if form else 3):
+                    tap(twin)
+                self.assertEqual(self.focused(), self.TWINS[twin])
+                tap("PadResume")
+                expected = (6, 6, 3, 3) if sides else (3, 3, 6, 6)
+                self.await_shown(lambda area: self.walls(area) == expected, f"{twin} did not give the walls {expected}")
+                tap("PadPause")
+                self.assertEqual(self.walls(self.steady_play_area()), expected)
+        with self.subTest(twin="PadStop"):
+            tap("PadStop")
+            self.assertEqual(self.focused(), "Button1")
+            width, height, data = self.steady_play_area()
+            self.assertFalse(self.shows_play((width, height, data)), "Stop's twin left play on the field")
+            self.assertEqual(self.walls((width, height, data)), (3, 3, 3, 3), "not the blank field")
+            inside = {data[i:i + 3] for y in range(3, 297) for i in range((y * 360 + 3) * 4, (y * 360 + 357) * 4, 4)}
+            self.assertEqual(inside, {b"\xff\xff\xff"}, "the field inside its frame is not blank")
+
+    def test_a_held_push_button_twin_clicks_once(self):
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        self.engine.hold("PadSidesThicker", 1.0)
+        self.assertEqual(self.settled_clicks(), [CONTROLS_ORDER.index("Button5")])
 
     def count_arrow_clicks(self):
         """From now on the page counts the core's clicks, and the pad's presses and releases."""
@@ -620,6 +763,17 @@ class PhoneChecks:
         self.hide_page_for(0.8)  # past the first repeat
         self.engine.touch("touchEnd", x, y)
         self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
+
+    def test_a_finger_that_slides_off_a_twin_before_it_lifts_clicks_nothing(self):
+        self.need("devtools")  # a finger moved while held
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        x, y = self.engine.centre("PadPause")
+        self.engine.touch("touchStart", x, y)
+        self.engine.touch("touchMove", x, y + 150)  # off the twin, onto the arrows' row
+        self.engine.touch("touchEnd", x, y + 150)
+        self.assertEqual(self.settled_clicks(), [], "Pause's twin clicked after the finger left it")
+        self.assertEqual(self.focused(), "Button2", "the focus moved")
 
     def test_the_page_is_installable_with_its_manifest(self):
         self.need("devtools")
