@@ -6,7 +6,6 @@
 #include "pixel_box.h"
 #include "pixel_image.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,13 +17,12 @@
 class CanvasPixels
 {
 public:
-    // Copies the changed boxes of `picture`, and returns the box round them.
-    PixelBox copy(const PixelImage &picture, const std::vector<PixelBox> &changed)
+    // Copies the changed boxes of `picture`.
+    void copy(const PixelImage &picture, const std::vector<PixelBox> &changed)
     {
         const std::size_t size = std::size_t(picture.width()) * std::size_t(picture.height());
         if (pixels_.size() != size)
             pixels_.assign(size, 0);
-        PixelBox all = changed.empty() ? PixelBox{} : changed.front();
         for (const PixelBox &box : changed) {
             for (int y = box.top; y < box.bottom; ++y) {
                 const Pixel *from = picture.row(y);
@@ -41,10 +39,7 @@ public:
                 for (; x < box.right; ++x)
                     to[x] = inCanvasOrder(from[x]);
             }
-            all = {std::min(all.left, box.left), std::min(all.top, box.top), std::max(all.right, box.right),
-                   std::max(all.bottom, box.bottom)};
         }
-        return all;
     }
 
     const std::uint32_t *data() const { return pixels_.data(); }

@@ -14,6 +14,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 struct Play
@@ -29,7 +30,7 @@ struct Play
     Surface canvas;
     ShownPicture shown;
     CanvasPixels canvasPixels;
-    PixelBox copied;
+    std::vector<int> copied; // as paddleball_copied_boxes() gives them
 };
 std::unique_ptr<Play> play;
 } // namespace
@@ -50,22 +51,21 @@ EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy, double pixelRat
         play->game.tick(play->canvas);
         const std::vector<PixelBox> changed = play->shown.takeChanges(play->canvas);
         boxes += changed.size();
-        if (copy)
-            play->copied = play->canvasPixels.copy(play->canvas.image(), changed);
+        if (copy) {
+            play->canvasPixels.copy(play->canvas.image(), changed);
+            const PixelImage &image = play->canvas.image();
+            play->copied = {image.width(), image.height(), int(changed.size())};
+            for (const PixelBox &box : changed)
+                play->copied.insert(play->copied.end(), {box.left, box.top, box.right, box.bottom});
+        }
     }
     return int(boxes);
 }
 
-// The canvas's pixels, as many as the play area's at the ratio, and the box
-// the last copy changed.
+// The canvas's pixels, as many as the play area's at the ratio; and the
+// picture's width and height, the count of boxes that the last copy changed
+// and those boxes, each as left, top, right and bottom.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t *paddleball_canvas_pixels() { return play->canvasPixels.data(); }
-EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_box()
-{
-    static int box[6];
-    const PixelBox &copied = play->copied;
-    box[0] = copied.left, box[1] = copied.top, box[2] = copied.right, box[3] = copied.bottom;
-    box[4] = play->canvas.image().width(), box[5] = play->canvas.image().height();
-    return box;
-}
+EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_boxes() { return play->copied.data(); }
 
 } // extern "C"

@@ -20,9 +20,10 @@ EM_JS(double, pageNowMs, (), { return performance.now(); });
 EM_JS(void, pageWakeAt, (double ms), { Paddleball.wakeAt(ms); });
 EM_JS(void, pageCancelWake, (), { Paddleball.cancelWake(); });
 EM_JS(double, pagePixelRatio, (), { return Paddleball.pixelRatio(); });
-// The picture in the canvas's byte order, and the box of it that changed.
-EM_JS(void, pageShow, (const std::uint32_t *pixels, int width, int height, int left, int top, int right, int bottom),
-      { Paddleball.show(pixels, width, height, left, top, right, bottom); });
+// The picture in the canvas's byte order, and the boxes of it that changed:
+// `count` of them, each as left, top, right and bottom.
+EM_JS(void, pageShow, (const std::uint32_t *pixels, int width, int height, const int *boxes, int count),
+      { Paddleball.show(pixels, width, height, boxes, count); });
 EM_JS(void, pageAnnounce, (const char *message), { Paddleball.announce(UTF8ToString(message)); });
 EM_JS(void, pageDescriptionChanged, (), { Paddleball.descriptionChanged(); });
 EM_JS(void, pageEnd, (int status), { Paddleball.end(status); });
@@ -65,8 +66,11 @@ public:
     {
         if (changed.empty())
             return;
-        const PixelBox all = canvasPixels_.copy(picture, changed);
-        pageShow(canvasPixels_.data(), picture.width(), picture.height(), all.left, all.top, all.right, all.bottom);
+        canvasPixels_.copy(picture, changed);
+        boxes_.clear();
+        for (const PixelBox &box : changed)
+            boxes_.insert(boxes_.end(), {box.left, box.top, box.right, box.bottom});
+        pageShow(canvasPixels_.data(), picture.width(), picture.height(), boxes_.data(), int(changed.size()));
     }
     void announce(const std::string &message) override { pageAnnounce(message.c_str()); }
     void descriptionChanged() override { pageDescriptionChanged(); }
@@ -74,6 +78,7 @@ public:
 
 private:
     CanvasPixels canvasPixels_;
+    std::vector<int> boxes_; // the changed boxes, as the page reads them
 };
 
 const CanvasFont font;

@@ -12,7 +12,9 @@ var Paddleball = (function () {
   const controls = ["Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8",
                     "Arrow1", "Arrow2", "Arrow3", "Arrow4"];
   const keyTakers = ["Image1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8"];
-  let wake = null, ended = false, picture = null, dirty = null, frameAsked = false;
+  let wake = null, ended = false, picture = null, dirty = [], frameAsked = false;
+  const maxDirtyBoxes = 16;
+  const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
   // The window's scale on this screen (1 where it fits whole), and device
   // pixels to each of the play area's logical ones at that scale.
   let fitScale = 1;
@@ -177,28 +179,28 @@ var Paddleball = (function () {
     },
     cancelWake() { clearTimeout(wake); wake = null; },
     pixelRatio: ratio,
-    // Puts the changed part of the picture (RGBA, in the core's memory) on
-    // the canvas with the next animation frame, once a frame.
-    show(pixels, width, height, left, top, right, bottom) {
+    // Puts the changed boxes of the picture (RGBA, in the core's memory) on
+    // the canvas with the next animation frame, once a frame: each box by
+    // itself, since the box round them all can be many times their size (the
+    // ball far from the paddle), at a phone's ratio most of all.
+    show(pixels, width, height, boxes, count) {
       if (!picture || picture.width !== width || picture.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        dirty = null;
+        dirty = [];
       }
       picture = { pixels, width, height };
-      dirty = dirty ? { left: Math.min(dirty.left, left), top: Math.min(dirty.top, top),
-                        right: Math.max(dirty.right, right), bottom: Math.max(dirty.bottom, bottom) }
-                    : { left, top, right, bottom };
+      for (let i = 0, at = boxes >> 2; i < count; ++i, at += 4) dirty.push(Module.HEAP32.slice(at, at + 4));
+      if (dirty.length > maxDirtyBoxes) dirty = [dirty.reduce(union)]; // frames the page has not yet shown
       if (!frameAsked) {
         frameAsked = true;
         requestAnimationFrame(() => {
           frameAsked = false;
-          if (!dirty) return;
           // A view of the core's memory, made afresh: the memory may have grown.
           const view = new Uint8ClampedArray(Module.HEAPU8.buffer, picture.pixels, picture.width * picture.height * 4);
-          context.putImageData(new ImageData(view, picture.width, picture.height), 0, 0,
-                               dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
-          dirty = null;
+          const image = new ImageData(view, picture.width, picture.height);
+          for (const [left, top, right, bottom] of dirty) context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+          dirty = [];
           Paddleball.firstFrameAt ??= performance.now(); // for make bench: page load to the first frame
         });
       }
