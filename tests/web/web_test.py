@@ -12,7 +12,7 @@ server; servers, drivers and browsers are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
-import argparse, base64, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
+import argparse, base64, collections, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
 
 import browser
 import engines
@@ -637,9 +637,9 @@ class PhoneChecks:
 
     def walls(self, area):
         """The black bands' widths at the play area's left, right, top and
-        bottom: the frame's 3 pixels, or a wall's where it is wider. The
-        least over every row or column, so that the ball's black outline
-        never counts."""
+        bottom: the frame's 3 pixels, or a wall's where it is wider. Each the
+        width that most rows (or columns) show: the ball is drawn over the
+        frame, and its outline is black, but it spans 40 rows of 300."""
         width, height, data = area
         black = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3] == b"\0\0\0"
         def run(line):
@@ -649,10 +649,11 @@ class PhoneChecks:
                     break
                 count += 1
             return count
-        left = min(run((x, y) for x in range(width)) for y in range(height))
-        right = min(run((x, y) for x in reversed(range(width))) for y in range(height))
-        top = min(run((x, y) for y in range(height)) for x in range(width))
-        bottom = min(run((x, y) for y in reversed(range(height))) for x in range(width))
+        most = lambda runs: collections.Counter(runs).most_common(1)[0][0]
+        left = most(run((x, y) for x in range(width)) for y in range(height))
+        right = most(run((x, y) for x in reversed(range(width))) for y in range(height))
+        top = most(run((x, y) for y in range(height)) for x in range(width))
+        bottom = most(run((x, y) for y in reversed(range(height))) for x in range(width))
         return left, right, top, bottom
 
     def test_a_tap_on_each_twin_is_one_click_of_its_control_with_its_focus(self):
