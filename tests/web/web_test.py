@@ -765,7 +765,7 @@ class PhoneChecks:
         self.engine.touch("touchEnd", x, y)
         self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
 
-    def test_a_finger_that_slides_off_a_twin_before_it_lifts_clicks_nothing(self):
+    def test_a_twin_clicks_only_for_a_press_that_began_and_ended_on_it(self):
         self.need("devtools")  # a finger moved while held
         self.touch_screen(600, 800, 1)
         self.count_arrow_clicks()
@@ -775,6 +775,16 @@ class PhoneChecks:
         self.engine.touch("touchEnd", x, y + 150)
         self.assertEqual(self.settled_clicks(), [], "Pause's twin clicked after the finger left it")
         self.assertEqual(self.focused(), "Button2", "the focus moved")
+        # A pen or mouse keeps one pointer id from press to press: a press
+        # that began on another twin, let go on Pause's, clicks neither.
+        mouse = lambda kind, at: self.engine.cdp("Input.dispatchMouseEvent", type=kind, x=at[0], y=at[1], button="left",
+                                                 buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+        pause, resume, right = (self.engine.centre(part) for part in ("PadPause", "PadResume", "PadRight"))
+        for start, end in ((pause, right), (resume, pause)):
+            mouse("mousePressed", start)
+            mouse("mouseMoved", end)
+            mouse("mouseReleased", end)
+        self.assertEqual(self.settled_clicks(), [], "a twin clicked for a press that began elsewhere")
 
     def test_the_page_is_installable_with_its_manifest(self):
         self.need("devtools")
