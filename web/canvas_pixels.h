@@ -23,7 +23,9 @@ public:
         const std::size_t size = std::size_t(picture.width()) * std::size_t(picture.height());
         if (pixels_.size() != size)
             pixels_.assign(size, 0);
+        copiedBoxes_.clear();
         for (const PixelBox &box : changed) {
+            copiedBoxes_.insert(copiedBoxes_.end(), {box.left, box.top, box.right, box.bottom});
             for (int y = box.top; y < box.bottom; ++y) {
                 const Pixel *from = picture.row(y);
                 std::uint32_t *to = pixels_.data() + std::ptrdiff_t(y) * picture.stride();
@@ -43,6 +45,9 @@ public:
     }
 
     const std::uint32_t *data() const { return pixels_.data(); }
+    // The boxes that the last copy changed, as the page reads them: four
+    // numbers a box, its left, top, right and bottom.
+    const std::vector<int> &copiedBoxes() const { return copiedBoxes_; }
 
 private:
     static constexpr std::uint32_t inCanvasOrder(Pixel pixel)
@@ -51,4 +56,5 @@ private:
     }
 
     std::vector<std::uint32_t> pixels_;
+    std::vector<int> copiedBoxes_;
 };

@@ -30,7 +30,6 @@ struct Play
     Surface canvas;
     ShownPicture shown;
     CanvasPixels canvasPixels;
-    std::vector<int> copied; // as paddleball_copied_boxes() gives them
 };
 std::unique_ptr<Play> play;
 } // namespace
@@ -51,21 +50,19 @@ EMSCRIPTEN_KEEPALIVE int paddleball_frames(int frames, int copy, double pixelRat
         play->game.tick(play->canvas);
         const std::vector<PixelBox> changed = play->shown.takeChanges(play->canvas);
         boxes += changed.size();
-        if (copy) {
+        if (copy)
             play->canvasPixels.copy(play->canvas.image(), changed);
-            const PixelImage &image = play->canvas.image();
-            play->copied = {image.width(), image.height(), int(changed.size())};
-            for (const PixelBox &box : changed)
-                play->copied.insert(play->copied.end(), {box.left, box.top, box.right, box.bottom});
-        }
     }
     return int(boxes);
 }
 
-// The canvas's pixels, as many as the play area's at the ratio; and the
-// picture's width and height, the count of boxes that the last copy changed
-// and those boxes, each as left, top, right and bottom.
+// The canvas's pixels, as many as the play area's at the ratio, with the
+// picture's width and height; and the boxes that the last copy changed, four
+// numbers a box (left, top, right, bottom), and their count.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t *paddleball_canvas_pixels() { return play->canvasPixels.data(); }
-EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_boxes() { return play->copied.data(); }
+EMSCRIPTEN_KEEPALIVE int paddleball_picture_width() { return play->canvas.image().width(); }
+EMSCRIPTEN_KEEPALIVE int paddleball_picture_height() { return play->canvas.image().height(); }
+EMSCRIPTEN_KEEPALIVE const int *paddleball_copied_boxes() { return play->canvasPixels.copiedBoxes().data(); }
+EMSCRIPTEN_KEEPALIVE int paddleball_copied_box_count() { return int(play->canvasPixels.copiedBoxes().size() / 4); }
 
 } // extern "C"

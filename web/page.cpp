@@ -67,10 +67,8 @@ public:
         if (changed.empty())
             return;
         canvasPixels_.copy(picture, changed);
-        boxes_.clear();
-        for (const PixelBox &box : changed)
-            boxes_.insert(boxes_.end(), {box.left, box.top, box.right, box.bottom});
-        pageShow(canvasPixels_.data(), picture.width(), picture.height(), boxes_.data(), int(changed.size()));
+        const std::vector<int> &boxes = canvasPixels_.copiedBoxes();
+        pageShow(canvasPixels_.data(), picture.width(), picture.height(), boxes.data(), int(boxes.size() / 4));
     }
     void announce(const std::string &message) override { pageAnnounce(message.c_str()); }
     void descriptionChanged() override { pageDescriptionChanged(); }
@@ -78,7 +76,6 @@ public:
 
 private:
     CanvasPixels canvasPixels_;
-    std::vector<int> boxes_; // the changed boxes, as the page reads them
 };
 
 const CanvasFont font;
