@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The game as a blind player meets it: Debian's screen reader (Orca) with
 # speech-dispatcher's dummy voice, on a private X server with a window
-# manager, a private session bus and a private home. What Orca says is read
-# back from its debug log by tests/screen_reader_dialogue.py, which also
-# presses the keys.
-# Arguments: the program, the dialogue script.
+# manager, a private session bus and a private home. A dialogue script
+# starts the game (the desktop program, or the page in a browser), presses
+# the keys and reads what Orca says back from its debug log.
+# Arguments: the dialogue script, then its own arguments. It is called with
+# Orca's log and a file for the stderr of what it starts, then those.
 set -u
-program=$1
-dialogue=$2
+dialogue=$1
+shift
 . "$(dirname "$0")/support/private_x.sh"
 mkdir -p "$work/home/.config/speech-dispatcher"
 # No sound card is needed: the dummy module says nothing aloud.
@@ -35,7 +36,8 @@ fi
 
 # Orca finds the active window through the window manager, as on a desktop.
 timeout 270 "${isolated[@]}" dbus-run-session -- bash -c '
-  work=$2
+  dialogue=$0 work=$1
+  shift
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.out" 2>&1 &
   pids=$!
   openbox --sm-disable >"$work/openbox.out" 2>&1 &
@@ -58,11 +60,11 @@ timeout 270 "${isolated[@]}" dbus-run-session -- bash -c '
   script --quiet --flush --command "orca --debug-file=/dev/tty" "$work/orca.log" \
     </dev/null >/dev/null 2>&1 &
   pids="$pids $!"
-  /usr/bin/python3 "$1" "$0" "$work/orca.log" "$work/game.err"
+  /usr/bin/python3 "$dialogue" "$work/orca.log" "$work/program.err" "$@"
   status=$?
   kill $pids 2>/dev/null
   exit $status
-' "$program" "$dialogue" "$work" 2>"$work/session.err"
+' "$dialogue" "$work" "$@" 2>"$work/session.err"
 status=$?
 if [ $status -ne 0 ]; then
   cat "$work/session.err"
@@ -71,9 +73,9 @@ if [ $status -ne 0 ]; then
   echo "the end of Orca's own log, where it was when the test gave up:"
   tail -n 60 "$work/orca.log" 2>/dev/null | cut -c1-300
 fi
-if [ -s "$work/game.err" ]; then
-  echo "the game wrote on stderr:"
-  cat "$work/game.err"
+if [ -s "$work/program.err" ]; then
+  echo "what the dialogue started wrote on stderr:"
+  tail -n 40 "$work/program.err"
 fi
-[ $status -eq 0 ] && echo "screen reader: all checks passed"
+[ $status -eq 0 ] && echo "screen reader ($(basename "$dialogue" .py) $*): all checks passed"
 exit $status

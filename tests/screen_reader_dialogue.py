@@ -6,26 +6,20 @@ the state of play when Tab reaches the play area and on "where am I", new
 scores unasked during play (at least once, and never two within the gap),
 and Esc on the play area ends the game with status 0.
 
-Arguments: the program, Orca's log, the file for the game's stderr.
+Arguments: Orca's log, the file for the game's stderr, the program.
 Prints what it heard and exits non-zero on the first check that fails."""
 import os
 import re
 import subprocess
 import sys
-import time
 
-WAIT_SECONDS = 30  # for any one thing Orca is to say, on a loaded machine too
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from orca_log import OrcaLog, unasked_scores  # noqa: E402
+
 START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
 FIRST_SIGHT_SECONDS = 6  # for the window, once the game has started
 LISTEN_SECONDS = 6.5  # on the play area, for unasked scores
 GAP_SECONDS = 2.0  # the game's least time between two unasked scores
-# Orca stamps each line when it speaks; the log may lag behind it.
-STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'")
-# Orca 43 says "notification Score: 7." in one line, Orca 48 in two.
-NOTIFICATION = re.compile(r"^notification\b\.?\s*(?:Score: (\d+))?")
-SCORE = re.compile(r"^Score: (\d+)")
-
-
 GAME = None  # the game's process, once started
 
 
@@ -53,83 +47,13 @@ def fail(message):
     sys.exit(1)
 
 
-class OrcaLog:
-    """What Orca has spoken so far, line by line, with Orca's own times."""
-
-    def __init__(self, path):
-        self.path = path
-        self.offset = 0
-        self.pending = ""
-        self.spoken = []  # (seconds of the day, text)
-        self.read = 0  # how many of them the dialogue has looked at
-
-    def _update(self):
-        try:
-            with open(self.path, "rb") as log:
-                log.seek(self.offset)
-                chunk = log.read()
-        except FileNotFoundError:
-            return
-        self.offset += len(chunk)
-        self.pending += chunk.decode("utf-8", "replace")
-        *lines, self.pending = self.pending.split("\n")
-        for line in lines:
-            found = STAMP.match(line.strip("\r"))
-            if found:
-                hours, minutes, seconds, text = found.groups()
-                self.spoken.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
-
-    def wait_for(self, pattern, what, seconds=WAIT_SECONDS, required=True):
-        """The first line from now on that matches pattern, as (time, match);
-        None after `seconds` where it is not required."""
-        deadline = time.monotonic() + seconds
-        while True:
-            self._update()
-            while self.read < len(self.spoken):
-                when, text = self.spoken[self.read]
-                self.read += 1
-                found = re.search(pattern, text)
-                if found:
-                    print("heard: %r" % text)
-                    return when, found
-            if time.monotonic() > deadline:
-                if not required:
-                    return None
-                fail("Orca did not say %s" % what)
-            time.sleep(0.02)
-
-    def listen(self, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            time.sleep(0.05)
-        self._update()
-
-
-def unasked_scores(spoken):
-    """(time, score) of each score Orca spoke unasked: a notification, or a
-    change of the play area's description, which is no answer to reaching
-    the play area or asking where one is."""
-    found = []
-    for index, (when, text) in enumerate(spoken):
-        before = spoken[index - 1][1] if index else ""
-        after = spoken[index + 1][1] if index + 1 < len(spoken) else ""
-        notification = NOTIFICATION.match(text)
-        if notification:
-            score = notification.group(1) or (SCORE.match(after) and SCORE.match(after).group(1))
-            if score:
-                found.append((when, int(score)))
-        elif SCORE.match(text) and not before.startswith("Play area") and not before.startswith("notification"):
-            found.append((when, int(SCORE.match(text).group(1))))
-    return found
-
-
 def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
 
 
 def main():
-    program, log_path, game_err = sys.argv[1:4]
-    log = OrcaLog(log_path)
+    log_path, game_err, program = sys.argv[1:4]
+    log = OrcaLog(log_path, fail)
     log.wait_for(r"Screen reader on", "that it is on", seconds=START_SECONDS)
     global GAME
     with open(game_err, "w") as err:

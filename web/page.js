@@ -170,6 +170,18 @@ var Paddleball = (function () {
     }, { once: true });
   }
 
+  const descriptionChangesAreTold = /\bChrom(e|ium)\//.test(navigator.userAgent);
+  // A new element each time, since WebKitGTK reads the text of the one it
+  // describes by only once.
+  let description = document.getElementById("Image1Description");
+  function describe() {
+    const fresh = description.cloneNode(false);
+    description.replaceWith(fresh);
+    description = fresh;
+    // Set in place, where Chromium and Firefox tell the change.
+    description.textContent = UTF8ToString(Module._paddleball_describe());
+  }
+
   function inSight() { Module._paddleball_sight(document.visibilityState === "visible" ? 1 : 0, 60); }
 
   return {
@@ -205,20 +217,28 @@ var Paddleball = (function () {
         });
       }
     },
-    announce(message) { document.getElementById("ScoreNotice").textContent = message; },
-    // Read afresh while the play area has the focus; a screen reader reads
-    // it again when the focus comes.
-    descriptionChanged() {
-      if (document.activeElement === canvas)
-        document.getElementById("Image1Description").textContent = UTF8ToString(Module._paddleball_describe());
+    // Chromium tells a screen reader of the focused object's new
+    // description, which it speaks: while the play area has the focus
+    // there, that change is the message, and the notice stays quiet.
+    // Firefox and WebKitGTK tell of none.
+    announce(message) {
+      if (!(descriptionChangesAreTold && document.activeElement === canvas))
+        document.getElementById("ScoreNotice").textContent = message;
     },
+    // Kept as it stands, focused or not, so that the focus finds it ready: a
+    // change made as the focus comes would be spoken a second time.
+    descriptionChanged() { describe(); },
     end(status) {
       ended = true;
       clearTimeout(wake);
       for (const id of controls) document.getElementById(id).disabled = true;
       canvas.tabIndex = -1;
-      canvas.blur();
-      document.getElementById("ended").hidden = false;
+      const word = document.getElementById("ended");
+      word.hidden = false;
+      word.setAttribute("aria-label", word.textContent); // Firefox names no status by its text
+      // Where a screen reader reads it, in place of a control that is gone;
+      // once laid out, since WebKitGTK tells no focus of what it has not.
+      requestAnimationFrame(() => word.focus());
       fit(); // with the word below the window
       document.title = "Form1 (ended)";
       Paddleball.status = status;
@@ -255,9 +275,7 @@ var Paddleball = (function () {
         document.getElementById(id).addEventListener("keydown", (event) => {
           if (!ended) Module._paddleball_key(virtualKey(event)); // the key goes on to the page as usual
         });
-      canvas.addEventListener("focus", () => {
-        document.getElementById("Image1Description").textContent = UTF8ToString(Module._paddleball_describe());
-      });
+      canvas.addEventListener("focus", () => { if (!description.textContent) describe(); });
       document.addEventListener("visibilitychange", () => {
         if (document.visibilityState !== "visible") stopRepeat();
         if (!ended) { inSight(); Module._paddleball_paint(); }
@@ -267,8 +285,14 @@ var Paddleball = (function () {
       inSight();
       document.getElementById("game").hidden = false;
       fit();
-      document.getElementById("Button2").focus(); // keyboard first, as on the desktop
-      Paddleball.ready = true;
+      // Keyboard first, as on the desktop: once the page has loaded, since
+      // a screen reader tells no focus that comes while a page loads.
+      const begin = () => {
+        document.getElementById("Button2").focus();
+        Paddleball.ready = true;
+      };
+      if (document.readyState === "complete") begin();
+      else window.addEventListener("load", () => setTimeout(begin), { once: true });
     },
     showProblem,
     fit,

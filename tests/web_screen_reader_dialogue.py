@@ -1,0 +1,296 @@
+"""Plays the page by ear in one browser: shows it headed under a running
+Orca, presses keys as a blind player would, reads what Orca says from its
+debug log, and reads the page's accessibility tree through AT-SPI.
+
+Asserted: Orca speaks the window's title and the focused Re/Start; Tab and
+Shift+Tab reach each Tab stop in the form's order, by its name, and the play
+area with its score and state of play; Space on Re/Start starts a game; new
+scores come unasked, rising, never two within the gap; "where am I" on the
+play area tells the latest score; W, A, S and D reach the game (the paddle
+moves on the screen); Esc ends the game, and the page says so. Through
+AT-SPI: each control's role, name, description and state, the play area's
+description, the notice's politeness, and no part of the thumb's pad.
+
+Arguments: Orca's log, the file for the browser's stderr, the page's
+folder, the engine (Chromium, Firefox or WebKit)."""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "support"), os.path.join(HERE, "web")]
+from orca_log import OrcaLog, unasked_scores  # noqa: E402
+from browser import Server  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
+LISTEN_SECONDS = 6.5  # for unasked scores
+GAP_SECONDS = 2.0  # the game's least time between two unasked scores
+BROWSER = None  # the browser's process, once started
+
+# Where Orca 43 has a live region's news and a focus mode that lets letters
+# through to the page; in WebKitGTK it has neither.
+LIVE_REGIONS = FOCUS_MODE = {"Chromium", "Firefox"}
+# The form's Tab stops from Re/Start on, as the desktop game has them.
+FORWARD = ("Pause", "Resume", "Side walls thicker", "Side walls thinner",
+           "Top and bottom walls thicker", "Top and bottom walls thinner")
+BACKWARD = ("Stop", "Play area")
+# Each control as AT-SPI shows it: name, description.
+CONTROLS = (
+    ("Stop", ""), ("Re/Start", ""), ("Pause", ""), ("Resume", ""),
+    ("Side walls thicker", "Thickens the left and right walls"),
+    ("Side walls thinner", "Thins the left and right walls"),
+    ("Top and bottom walls thicker", "Thickens the top and bottom walls"),
+    ("Top and bottom walls thinner", "Thins the top and bottom walls"),
+    ("Move paddle left (A)", ""), ("Move paddle down (S)", ""),
+    ("Move paddle right (D)", ""), ("Move paddle up (W)", ""),
+)
+# What the thumb's pad shows, which no object of the page may be named.
+PAD_TEXTS = {"+", "-"}
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def browser_command(engine, url, profile):
+    """The browser showing the page alone in its window, and its environment."""
+    env = dict(os.environ)
+    if engine == "Chromium":
+        command = ["chromium", "--kiosk", "--force-renderer-accessibility", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-quic", "--disable-crash-reporter", "--password-store=basic",
+                   # A touch screen's pointer, so that the thumb's pad is shown.
+                   "--blink-settings=primaryPointerType=2,availablePointerTypes=2",
+                   "--user-data-dir=" + profile]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")  # Chromium refuses to start as root without it
+    elif engine == "Firefox":
+        with open(os.path.join(profile, "user.js"), "w") as prefs:
+            prefs.write('user_pref("browser.shell.checkDefaultBrowser", false);\n'
+                        'user_pref("datareporting.policy.dataSubmissionEnabled", false);\n'
+                        'user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);\n'
+                        'user_pref("browser.aboutwelcome.enabled", false);\n'
+                        'user_pref("app.update.auto", false);\n'
+                        'user_pref("browser.startup.homepage_override.mstone", "ignore");\n'
+                        'user_pref("startup.homepage_welcome_url", "");\n'
+                        'user_pref("datareporting.policy.firstRunURL", "");\n'
+                        # A touch screen's pointer, so that the thumb's pad is shown.
+                        'user_pref("ui.primaryPointerCapabilities", 1);\n'
+                        'user_pref("ui.allPointerCapabilities", 1);\n')
+        command = ["firefox-esr", "--kiosk", "--no-remote", "--profile", profile]
+        env.update(GNOME_ACCESSIBILITY="1", MOZ_CRASHREPORTER_DISABLE="1")
+    elif engine == "WebKit":
+        command = [sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))[-1], "--full-screen"]
+    else:
+        fail("no such engine: %s" % engine)
+    return command + [url], env
+
+
+def find_all(root, test, found=None):
+    """Every object under root that passes test, depth first."""
+    found = [] if found is None else found
+    try:
+        if test(root):
+            found.append(root)
+        for index in range(root.childCount):
+            child = root.getChildAtIndex(index)
+            if child is not None:
+                find_all(child, test, found)
+    except Exception:  # an object gone while it was read
+        pass
+    return found
+
+
+def page_document(deadline_seconds=30):
+    """The page's document "Form1", as AT-SPI shows it, once it holds the form."""
+    deadline = time.monotonic() + deadline_seconds
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is None:
+                continue
+            documents = find_all(app, lambda o: o.getRole() == pyatspi.ROLE_DOCUMENT_WEB and o.name == "Form1")
+            if documents and find_all(documents[0], lambda o: o.name == "Play area"):
+                return documents[0]
+        time.sleep(0.1)
+    fail("no document named Form1 with a play area in the accessibility tree")
+
+
+def check_tree(document):
+    """Each control's role, name, description and state; the notice's
+    politeness; nothing of the thumb's pad."""
+    buttons = {o.name: o for o in find_all(document, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON)}
+    for name, description in CONTROLS:
+        button = buttons.get(name)
+        if button is None:
+            fail("no push button named %r; the buttons are %s" % (name, sorted(buttons)))
+        if button.description != description:
+            fail("the button %r is described as %r, not %r" % (name, button.description, description))
+        if not button.getState().contains(pyatspi.STATE_ENABLED):
+            fail("the button %r is not enabled" % name)
+    extra = sorted(set(buttons) - {name for name, _ in CONTROLS})
+    if extra:
+        fail("push buttons that are no control of the form: %s" % extra)
+    pad = find_all(document, lambda o: o.name in PAD_TEXTS or pyatspi.utils.getInterfaceIface(o, "Text") is not None
+                   and o.getRole() != pyatspi.ROLE_DOCUMENT_WEB and o.queryText().getText(0, -1).strip() in PAD_TEXTS
+                   or o.getAttributes() and any(a.startswith("id:Pad") for a in o.getAttributes()))
+    if pad:
+        fail("the thumb's pad is in the accessibility tree: %s" % [(o.getRoleName(), o.name) for o in pad])
+    area = find_all(document, lambda o: o.name == "Play area")
+    if len(area) != 1 or not area[0].getState().contains(pyatspi.STATE_FOCUSABLE):
+        fail("the play area is not one focusable object: %s" % [(o.getRoleName(), o.name) for o in area])
+    live = [dict(a.split(":", 1) for a in o.getAttributes() if ":" in a)
+            for o in find_all(document, lambda o: any(a.startswith("live:") for a in o.getAttributes()))]
+    if [attributes.get("live") for attributes in live] != ["polite"]:
+        fail("the page's live regions are %s, not the one polite notice" % live)
+    print("accessibility tree: %d controls by role, name, description and state; one polite notice; no pad"
+          % len(CONTROLS))
+    return area[0]
+
+
+def paddle_at():
+    """Where the paddle is on the screen: the top-left of the 60 x 60 square
+    with an unbroken black outline, in a screenshot of the whole screen."""
+    shot = subprocess.run("xwd -root -silent | convert xwd:- -depth 8 rgb:-", shell=True, check=True,
+                          capture_output=True).stdout
+    width, height = map(int, re.findall(r"(\d+)x(\d+)", subprocess.run(
+        ["xdpyinfo"], check=True, capture_output=True, text=True).stdout.split("dimensions:")[1])[0])
+    pixels = shot
+    row_bytes = width * 3
+    edge = b"\0\0\0" * 60
+    for y in range(height - 59):
+        row = pixels[y * row_bytes:(y + 1) * row_bytes]
+        x = row.find(edge)
+        while x >= 0:
+            if x % 3 == 0:
+                left = x // 3
+                bottom = pixels[(y + 59) * row_bytes + x:(y + 59) * row_bytes + x + 180]
+                sides = all(pixels[(y + i) * row_bytes + x:(y + i) * row_bytes + x + 3] == b"\0\0\0"
+                            and pixels[(y + i) * row_bytes + x + 177:(y + i) * row_bytes + x + 180] == b"\0\0\0"
+                            for i in range(60))
+                inside = pixels[(y + 1) * row_bytes + x + 3:(y + 1) * row_bytes + x + 6]
+                if bottom == edge and sides and inside != b"\0\0\0":
+                    return left, y
+            x = row.find(edge, x + 1)
+    return None
+
+
+def await_paddle(expected, what):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        if paddle_at() == expected:
+            return
+        time.sleep(0.05)
+    fail("%s: the paddle is at %s on the screen, not %s" % (what, paddle_at(), expected))
+
+
+def main():
+    log_path, browser_err, folder, engine = sys.argv[1:5]
+    log = OrcaLog(log_path, fail)
+    log.wait_for(r"Screen reader on", "that it is on", seconds=START_SECONDS)
+    server = Server(folder)
+    profile = tempfile.mkdtemp(prefix="paddleball-orca-")
+    global BROWSER
+    command, env = browser_command(engine, server.url + "index.html", profile)
+    with open(browser_err, "w") as err:
+        BROWSER = subprocess.Popen(command, env=env, stdout=err, stderr=err)
+    try:
+        # The title and the focus, in the order that the engine tells them.
+        log.wait_for_all({"the window's title": r"\bForm1\b", "the focused Re/Start": r"^Re/Start (push )?button"})
+        area = check_tree(page_document())
+
+        key("space")
+        if engine in LIVE_REGIONS:
+            log.wait_for(r"^Score: 0\b", "the score of the new game")
+        for name in FORWARD:
+            key("Tab")
+            log.wait_for(r"^%s (push )?button" % re.escape(name), "the Tab stop %r" % name)
+        if engine in LIVE_REGIONS:  # scores told with the focus on a button
+            on_button = [score for _, score in unasked_scores(log.listen(LISTEN_SECONDS))]
+            if not on_button:
+                fail("no score was told unasked in %.1f s with the focus on a button" % LISTEN_SECONDS)
+            print("told unasked with the focus on a button: %s" % on_button)
+        for name in reversed(("Re/Start",) + FORWARD[:-1]):
+            key("shift+Tab")
+            log.wait_for(r"^%s (push )?button" % re.escape(name), "the Tab stop %r, on Shift+Tab" % name)
+        key("shift+Tab")
+        log.wait_for(r"^Stop (push )?button", "Stop, on Shift+Tab")
+        key("shift+Tab")
+        log.wait_for(r"^Play area", "the play area, reached by Shift+Tab")
+        _, first = log.wait_for(r"Score: (\d+), playing", "the score and the state on the play area")
+        if not re.match(r"Score: \d+, playing$", area.description):
+            fail("the play area is described as %r" % area.description)
+
+        # The keys reach the game: the paddle moves a step each way.
+        if engine not in FOCUS_MODE:
+            # Orca's own keys for moving through the page, which a player
+            # turns off with Orca+Z to play.
+            key("KP_Insert+z")
+            log.wait_for(r"^Structural navigation keys off", "that its structural navigation keys are off")
+        start = paddle_at()
+        if start is None:
+            fail("no paddle on the screen")
+        for letter, (dx, dy) in (("d", (15, 0)), ("s", (0, 15)), ("a", (-15, 0)), ("w", (0, -15))):
+            key(letter)
+            start = (start[0] + dx, start[1] + dy)
+            await_paddle(start, "after %s" % letter.upper())
+        print("W, A, S and D moved the paddle on the screen")
+
+        log.listen(LISTEN_SECONDS)
+        unasked = unasked_scores(log.spoken)  # up to here: the answer to "where am I" is asked for
+        key("KP_Enter")  # where am I
+        asked_at, asked = log.wait_for(r"^Play area|^Score: \d+", "the play area on 'where am I'")
+        if "Score: " not in asked.string:
+            _, asked = log.wait_for(r"^Score: \d+", "the score on 'where am I'")
+        asked = re.search(r"Score: (\d+), playing", asked.string)
+        if not asked:
+            fail("'where am I' on the play area told no score and state of play")
+        heard = [int(first.group(1))] + [score for _, score in unasked]
+        if int(asked.group(1)) < max(heard):
+            fail("'where am I' told score %s, after score %d was heard" % (asked.group(1), max(heard)))
+
+        key("Escape")
+        log.wait_for(r"The game has ended\. Reload the page to start it anew", "that the game has ended")
+    finally:
+        if BROWSER.poll() is None:
+            BROWSER.terminate()
+            try:
+                BROWSER.wait(10)
+            except subprocess.TimeoutExpired:
+                BROWSER.kill()
+        server.stop()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    told = unasked
+    print("told unasked: %s" % ["%.2f %d" % item for item in told])
+    if engine not in LIVE_REGIONS:
+        # Nothing comes unasked; "where am I" tells the score as it stands.
+        if told or int(asked.group(1)) <= int(first.group(1)):
+            fail("unasked %s, then 'where am I' told score %s after %s" % (told, asked.group(1), first.group(1)))
+        print("where am I told score %s, up from %s" % (asked.group(1), first.group(1)))
+        return
+    if not [score for _, score in told if score > int(first.group(1))]:
+        fail("no new score was told unasked in %.1f s of play" % LISTEN_SECONDS)
+    for (before, old), (when, new) in zip(told, told[1:]):
+        if when - before < GAP_SECONDS - 0.5:
+            fail("two scores were told %.2f s apart" % (when - before))
+        if new <= old:
+            fail("score %d was told after %d" % (new, old))
+    print("unasked scores: %d, rising, at least %.1f s apart" % (len(told), GAP_SECONDS - 0.5))
+
+
+if __name__ == "__main__":
+    main()
