@@ -34,8 +34,8 @@ LISTEN_SECONDS = 6.5  # for unasked scores
 GAP_SECONDS = 2.0  # the game's least time between two unasked scores
 BROWSER = None  # the browser's process, once started
 
-# Where Orca 43 has a live region's news and a focus mode that lets letters
-# through to the page; in WebKitGTK it has neither.
+# Where Orca has a live region's news and a focus mode that lets letters
+# through to the page; in WebKitGTK, Orca 43 has neither.
 LIVE_REGIONS = FOCUS_MODE = {"Chromium", "Firefox"}
 # The form's Tab stops from Re/Start on, as the desktop game has them.
 FORWARD = ("Pause", "Resume", "Side walls thicker", "Side walls thinner",
@@ -235,7 +235,7 @@ def main():
             fail("the play area is described as %r" % area.description)
 
         # The keys reach the game: the paddle moves a step each way.
-        if engine not in FOCUS_MODE:
+        if engine not in FOCUS_MODE and not any(text.startswith("Focus mode") for _, text in log.spoken):
             # Orca's own keys for moving through the page, which a player
             # turns off with Orca+Z to play.
             key("KP_Insert+z")
@@ -276,14 +276,10 @@ def main():
 
     told = unasked
     print("told unasked: %s" % ["%.2f %d" % item for item in told])
-    if engine not in LIVE_REGIONS:
-        # Nothing comes unasked; "where am I" tells the score as it stands.
-        if told or int(asked.group(1)) <= int(first.group(1)):
-            fail("unasked %s, then 'where am I' told score %s after %s" % (told, asked.group(1), first.group(1)))
-        print("where am I told score %s, up from %s" % (asked.group(1), first.group(1)))
-        return
-    if not [score for _, score in told if score > int(first.group(1))]:
+    if engine in LIVE_REGIONS and not [score for _, score in told if score > int(first.group(1))]:
         fail("no new score was told unasked in %.1f s of play" % LISTEN_SECONDS)
+    if int(asked.group(1)) <= int(first.group(1)):  # in some 10 s of play
+        fail("'where am I' told score %s, as when the play area was reached" % asked.group(1))
     for (before, old), (when, new) in zip(told, told[1:]):
         if when - before < GAP_SECONDS - 0.5:
             fail("two scores were told %.2f s apart" % (when - before))
