@@ -170,6 +170,8 @@ var Paddleball = (function () {
     }, { once: true });
   }
 
+  // Only Chromium tells a screen reader that the focused object's
+  // description changed (see announce).
   const descriptionChangesAreTold = /\bChrom(e|ium)\//.test(navigator.userAgent);
   // A new element each time, since WebKitGTK reads the text of the one it
   // describes by only once.
@@ -217,10 +219,9 @@ var Paddleball = (function () {
         });
       }
     },
-    // Chromium tells a screen reader of the focused object's new
-    // description, which it speaks: while the play area has the focus
-    // there, that change is the message, and the notice stays quiet.
-    // Firefox and WebKitGTK tell of none.
+    // A screen reader speaks the focused object's new description: where
+    // the engine tells it, while the play area has the focus, that change is
+    // the message, and the notice stays quiet.
     announce(message) {
       if (!(descriptionChangesAreTold && document.activeElement === canvas))
         document.getElementById("ScoreNotice").textContent = message;
