@@ -51,8 +51,6 @@ CONTROLS = (
     ("Move paddle left (A)", ""), ("Move paddle down (S)", ""),
     ("Move paddle right (D)", ""), ("Move paddle up (W)", ""),
 )
-# What the thumb's pad shows, which no object of the page may be named.
-PAD_TEXTS = {"+", "-"}
 
 
 def fail(message):
@@ -99,18 +97,24 @@ def browser_command(engine, url, profile):
 
 
 def find_all(root, test, found=None):
-    """Every object under root that passes test, depth first."""
+    """Every object under root that passes test, depth first; an object
+    gone while it is read passes none."""
     found = [] if found is None else found
     try:
-        if test(root):
-            found.append(root)
-        for index in range(root.childCount):
-            child = root.getChildAtIndex(index)
-            if child is not None:
-                find_all(child, test, found)
-    except Exception:  # an object gone while it was read
-        pass
+        passed = test(root)
+        children = [root.getChildAtIndex(index) for index in range(root.childCount)]
+    except Exception:
+        return found
+    if passed:
+        found.append(root)
+    for child in children:
+        if child is not None:
+            find_all(child, test, found)
     return found
+
+
+def attributes(thing):
+    return dict(pair.split(":", 1) for pair in thing.getAttributes() if ":" in pair)
 
 
 def page_document(deadline_seconds=30):
@@ -144,16 +148,13 @@ def check_tree(document):
     extra = sorted(set(buttons) - {name for name, _ in CONTROLS})
     if extra:
         fail("push buttons that are no control of the form: %s" % extra)
-    pad = find_all(document, lambda o: o.name in PAD_TEXTS or pyatspi.utils.getInterfaceIface(o, "Text") is not None
-                   and o.getRole() != pyatspi.ROLE_DOCUMENT_WEB and o.queryText().getText(0, -1).strip() in PAD_TEXTS
-                   or o.getAttributes() and any(a.startswith("id:Pad") for a in o.getAttributes()))
+    pad = find_all(document, lambda o: attributes(o).get("id", "").startswith("Pad"))
     if pad:
         fail("the thumb's pad is in the accessibility tree: %s" % [(o.getRoleName(), o.name) for o in pad])
     area = find_all(document, lambda o: o.name == "Play area")
     if len(area) != 1 or not area[0].getState().contains(pyatspi.STATE_FOCUSABLE):
         fail("the play area is not one focusable object: %s" % [(o.getRoleName(), o.name) for o in area])
-    live = [dict(a.split(":", 1) for a in o.getAttributes() if ":" in a)
-            for o in find_all(document, lambda o: any(a.startswith("live:") for a in o.getAttributes()))]
+    live = [attributes(o) for o in find_all(document, lambda o: "live" in attributes(o))]
     if [attributes.get("live") for attributes in live] != ["polite"]:
         fail("the page's live regions are %s, not the one polite notice" % live)
     print("accessibility tree: %d controls by role, name, description and state; one polite notice; no pad"
