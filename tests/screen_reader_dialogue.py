@@ -14,12 +14,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from orca_log import OrcaLog, unasked_scores  # noqa: E402
+from orca_log import OrcaLog, ask_where_am_i, check_pace, unasked_scores  # noqa: E402
 
 START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
 FIRST_SIGHT_SECONDS = 6  # for the window, once the game has started
 LISTEN_SECONDS = 6.5  # on the play area, for unasked scores
-GAP_SECONDS = 2.0  # the game's least time between two unasked scores
 GAME = None  # the game's process, once started
 
 
@@ -89,18 +88,7 @@ def main():
         log.wait_for(r"^Play area", "the play area, reached by Shift+Tab")
         _, first = log.wait_for(r"^Score: (\d+), playing", "the score on the play area")
         log.listen(LISTEN_SECONDS)
-        key("KP_Enter")  # where am I
-        asked_at, asked = log.wait_for(r"^Play area", "the play area on 'where am I'")
-        if "Score: " not in asked.string:
-            _, asked = log.wait_for(r"^Score: \d+", "the score on 'where am I'")
-        asked = re.search(r"Score: (\d+), playing", asked.string)
-        if not asked:
-            fail("'where am I' on the play area told no score and state of play")
-        # No older score than the last one heard: a screen reader that keeps
-        # what it read must have heard of each change.
-        heard = [int(first.group(1))] + [score for when, score in unasked_scores(log.spoken) if when < asked_at]
-        if int(asked.group(1)) < max(heard):
-            fail("'where am I' told score %s, after score %d was heard" % (asked.group(1), max(heard)))
+        ask_where_am_i(log, key, int(first.group(1)))
         # Esc ends the game on its press. Qt's accessibility bridge holds a
         # copy of each key event until the screen reader has seen it, and
         # never frees one that is still waiting when the program ends: the
@@ -118,16 +106,10 @@ def main():
             game.kill()
 
     told = unasked_scores(log.spoken)
-    print("told unasked: %s" % ["%.2f %d" % item for item in told])
     during_listening = [score for _, score in told if score > int(first.group(1))]
     if not during_listening:
         fail("no new score was told unasked in %.1f s on the play area" % LISTEN_SECONDS)
-    for (before, old), (when, new) in zip(told, told[1:]):
-        if when - before < GAP_SECONDS - 0.5:
-            fail("two scores were told %.2f s apart" % (when - before))
-        if new <= old:
-            fail("score %d was told after %d" % (new, old))
-    print("unasked scores: %d, rising, at least %.1f s apart" % (len(told), GAP_SECONDS - 0.5))
+    check_pace(told, fail)
 
 
 main()

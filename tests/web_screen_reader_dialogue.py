@@ -24,14 +24,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "support"), os.path.join(HERE, "web")]
-from orca_log import OrcaLog, unasked_scores  # noqa: E402
+from orca_log import OrcaLog, ask_where_am_i, check_pace, unasked_scores  # noqa: E402
 from browser import Server  # noqa: E402
 
 import pyatspi  # noqa: E402
 
 START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
 LISTEN_SECONDS = 6.5  # for unasked scores
-GAP_SECONDS = 2.0  # the game's least time between two unasked scores
 BROWSER = None  # the browser's process, once started
 
 # Where Orca has a live region's news and a focus mode that lets letters
@@ -264,17 +263,7 @@ def main():
 
         if not unheard:
             log.listen(LISTEN_SECONDS)
-            unasked = unasked_scores(log.spoken)  # up to here: the answer to "where am I" is asked for
-            key("KP_Enter")  # where am I
-            _, asked = log.wait_for(r"^Play area|^Score: \d+", "the play area on 'where am I'")
-            if "Score: " not in asked.string:
-                _, asked = log.wait_for(r"^Score: \d+", "the score on 'where am I'")
-            asked = re.search(r"Score: (\d+), playing", asked.string)
-            if not asked:
-                fail("'where am I' on the play area told no score and state of play")
-            heard = [int(first.group(1))] + [score for _, score in unasked]
-            if int(asked.group(1)) < max(heard):
-                fail("'where am I' told score %s, after score %d was heard" % (asked.group(1), max(heard)))
+            asked, unasked = ask_where_am_i(log, key, int(first.group(1)))
 
         key("Escape")
         log.wait_for(r"The game has ended\. Reload the page to start it anew", "that the game has ended")
@@ -290,18 +279,11 @@ def main():
 
     if unheard:
         return
-    told = unasked
-    print("told unasked: %s" % ["%.2f %d" % item for item in told])
-    if engine in LIVE_REGIONS and not [score for _, score in told if score > int(first.group(1))]:
+    if engine in LIVE_REGIONS and not [score for _, score in unasked if score > int(first.group(1))]:
         fail("no new score was told unasked in %.1f s of play" % LISTEN_SECONDS)
-    if int(asked.group(1)) <= int(first.group(1)):  # in some 10 s of play
-        fail("'where am I' told score %s, as when the play area was reached" % asked.group(1))
-    for (before, old), (when, new) in zip(told, told[1:]):
-        if when - before < GAP_SECONDS - 0.5:
-            fail("two scores were told %.2f s apart" % (when - before))
-        if new <= old:
-            fail("score %d was told after %d" % (new, old))
-    print("unasked scores: %d, rising, at least %.1f s apart" % (len(told), GAP_SECONDS - 0.5))
+    if asked <= int(first.group(1)):  # in some 10 s of play
+        fail("'where am I' told score %d, as when the play area was reached" % asked)
+    check_pace(unasked, fail)
 
 
 if __name__ == "__main__":

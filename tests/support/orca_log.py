@@ -4,6 +4,7 @@ import re
 import time
 
 WAIT_SECONDS = 30  # for any one thing Orca is to say, on a loaded machine too
+GAP_SECONDS = 2.0  # the game's least time between two unasked scores
 # Orca stamps each line when it speaks; the log may lag behind it.
 STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'")
 # Orca 43 says "notification Score: 7." in one line, Orca 48 in two.
@@ -101,3 +102,35 @@ def unasked_scores(spoken):
         elif SCORE.match(text) and not before.startswith("Play area") and not before.startswith("notification"):
             found.append((when, int(SCORE.match(text).group(1))))
     return found
+
+
+def ask_where_am_i(log, press, first):
+    """Asks "where am I" (keypad Enter, pressed through `press`) on the play
+    area, whose score was `first` when it was reached. Returns the score told
+    and the scores told unasked before the question. No score older than the
+    last one heard may be told: a screen reader that keeps what it read must
+    have heard of each change."""
+    unasked = unasked_scores(log.spoken)  # before the question, whose answer is asked for
+    press("KP_Enter")
+    _, answer = log.wait_for(r"^Play area", "the play area on 'where am I'")
+    if "Score: " not in answer.string:
+        _, answer = log.wait_for(r"^Score: \d+, ", "the score on 'where am I'")
+    told = re.search(r"Score: (\d+), playing", answer.string)
+    if not told:
+        log.fail("'where am I' on the play area told no score and state of play")
+    heard = [first] + [score for _, score in unasked]
+    if int(told.group(1)) < max(heard):
+        log.fail("'where am I' told score %s, after score %d was heard" % (told.group(1), max(heard)))
+    return int(told.group(1)), unasked
+
+
+def check_pace(told, fail):
+    """Scores told unasked, as (time, score): rising, and never two within
+    the game's gap (less half a second for Orca's own lag)."""
+    print("told unasked: %s" % ["%.2f %d" % item for item in told])
+    for (before, old), (when, new) in zip(told, told[1:]):
+        if when - before < GAP_SECONDS - 0.5:
+            fail("two scores were told %.2f s apart" % (when - before))
+        if new <= old:
+            fail("score %d was told after %d" % (new, old))
+    print("unasked scores: %d, rising, at least %.1f s apart" % (len(told), GAP_SECONDS - 0.5))
