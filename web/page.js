@@ -228,7 +228,7 @@ var Paddleball = (function () {
     },
     // Kept as it stands, focused or not, so that the focus finds it ready: a
     // change made as the focus comes would be spoken a second time.
-    descriptionChanged() { describe(); },
+    descriptionChanged: describe,
     end(status) {
       ended = true;
       clearTimeout(wake);
