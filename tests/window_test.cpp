@@ -679,21 +679,20 @@ private slots:
     // How late the wakes come, over 200 of them a tenth of a millisecond past
     // a whole one: a wake rounded up to the millisecond comes 0.9 ms late
     // every time, one of a clock of 15.6 ms steps 7.8 ms late at the median.
-    // A loaded machine makes some wakes late but seldom half, and the tenth
-    // that come first hardly ever: the bounds are on those.
+    // The bound is on the 90th percentile, so that a wake late by a few
+    // tenths of a millisecond every time fails, while a loaded machine may
+    // still make one wake in ten late.
     void wakesComeOnTimeToTheirSourcesPrecision_data()
     {
         QTest::addColumn<WakeTimer::Source>("source");
-        QTest::addColumn<qint64>("firstTenthUs"); // bound on the lateness that a tenth of the wakes stay under
-        QTest::addColumn<qint64>("medianUs");
-        QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(500) << qint64(6000);
-        QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1500) << qint64(6000);
+        QTest::addColumn<qint64>("ninetiethUs"); // bound on the lateness that nine wakes in ten stay under
+        QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(300);
+        QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1300);
     }
     void wakesComeOnTimeToTheirSourcesPrecision()
     {
         QFETCH(WakeTimer::Source, source);
-        QFETCH(qint64, firstTenthUs);
-        QFETCH(qint64, medianUs);
+        QFETCH(qint64, ninetiethUs);
         WakeTimer wake(source);
         QEventLoop waiting;
         QElapsedTimer clock;
@@ -712,11 +711,13 @@ private slots:
             lateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
         }
         std::sort(lateUs.begin(), lateUs.end());
-        const qint64 firstTenth = lateUs[lateUs.size() / 10], median = lateUs[lateUs.size() / 2];
-        QVERIFY2(firstTenth < firstTenthUs && median < medianUs,
-                 qPrintable(QStringLiteral("late by %1 us in the first tenth of the wakes, %2 us at the median")
-                                .arg(firstTenth)
-                                .arg(median)));
+        const auto percentile = [&](int p) { return lateUs[lateUs.size() * p / 100]; };
+        qInfo("late by %lld, %lld, %lld and %lld us at the 10th, 50th, 90th and 99th percentiles", percentile(10),
+              percentile(50), percentile(90), percentile(99));
+        QVERIFY2(percentile(90) < ninetiethUs,
+                 qPrintable(QStringLiteral("late by %1 us at the 90th percentile of the wakes (median %2 us)")
+                                .arg(percentile(90))
+                                .arg(percentile(50))));
     }
 
     // A key shows on the screen with the tick after it, not with the next

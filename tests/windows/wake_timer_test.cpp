@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -68,10 +69,10 @@ TEST(WindowsWakeStopped, ComesNever)
 
 // How late the wakes come, over 200 of them a tenth of a millisecond past a
 // whole one. A timer of the system's default 15.6 ms steps would come 7.8 ms
-// late at the median; a loaded machine makes some wakes late but seldom
-// half, so the bound is on the median. (Wine's timers come about 1.2 ms
-// late, in its server's whole milliseconds; Windows' own high-resolution
-// timer promises better, which only real Windows can show.)
+// late at the median. The bound is on the 90th percentile: a loaded machine
+// may make one wake in ten late, but not most of them. (Wine's timers come
+// about 1.2 ms late, in its server's whole milliseconds; Windows' own
+// high-resolution timer promises better, which only real Windows can show.)
 TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
 {
     WakeTimer timer;
@@ -85,7 +86,11 @@ TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
         lateUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(WakeTimer::now() - started - delay).count());
     }
     std::sort(lateUs.begin(), lateUs.end());
-    EXPECT_LT(lateUs[lateUs.size() / 2], 6000) << "late by " << lateUs[lateUs.size() / 10] << " us in the first tenth of the wakes";
+    const auto percentile = [&](std::size_t p) { return lateUs[lateUs.size() * p / 100]; };
+    std::printf("late by %lld, %lld, %lld and %lld us at the 10th, 50th, 90th and 99th percentiles\n",
+                (long long)percentile(10), (long long)percentile(50), (long long)percentile(90),
+                (long long)percentile(99));
+    EXPECT_LT(percentile(90), 1600) << "late by " << percentile(50) << " us at the median";
 }
 
 TEST(WindowsClock, RunsOnToTheNanosecond)
