@@ -20,7 +20,12 @@ check() { # what, then the command that must succeed
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed=1; fi
 }
-registered() { wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' | grep -q "$2"; }
+registered() { # the value's name, then a pattern its line must match; what Wine said is shown when it does not
+  local said
+  said=$(wine reg query "$key" /v "$1" /reg:64 2>&1 | tr -d '\r') && grep -q "$2" <<<"$said" && return
+  echo "wine reg query $1 said: $said" >&2
+  return 1
+}
 # Everything of the game's: files named after it, anywhere on the drive.
 traces() { find "$drive" -iname '*paddleball*' -not -path '*/temp/*' 2>/dev/null | sort; }
 
