@@ -156,7 +156,8 @@ class ReleaseArchives(unittest.TestCase):
                 with open(os.path.join(folder, file), "wb") as f:
                     f.write(content)
             failure = offline_play(folder)
-            self.assertIsNone(failure, "the unpacked page does not play offline after one visit")
+            if failure:
+                self.fail(f"the unpacked page does not play offline after one visit:\n{failure}")
 
     def test_source_archive_holds_the_tracked_files_of_the_commit(self):
         tracked = subprocess.run(["git", "-C", SOURCE_DIR, "ls-tree", "-r", "-z", "--full-tree", "--name-only", "HEAD"],
