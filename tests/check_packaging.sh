@@ -2,11 +2,14 @@
 # The desktop files validate, a staged install holds exactly the game's files,
 # the Debian package holds the same files with the right control fields and a
 # stripped binary, and lintian finds nothing in it but the placeholder
-# maintainer's address.
-# Arguments: the source folder and the build folder.
+# maintainer's address. The package, the manual page's header, the
+# changelog's newest entry and the metainfo's newest release all name the
+# version given, and the last two the same day.
+# Arguments: the source folder, the build folder and the version.
 set -u
 source_dir=$1
 build_dir=$2
+version=$3
 id=org.paddleball.paddleball
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +25,27 @@ appstreamcli validate --pedantic --no-net "$source_dir/packaging/$id.metainfo.xm
   || fail "appstreamcli validate: $(cat "$work/appstream.log")"
 notes=$(grep -E '^[EWIP]: ' "$work/appstream.log" | grep -Ev "^I: $id:[0-9]+: unknown-tag developer$" || true)
 [ -z "$notes" ] || fail "appstreamcli validate --pedantic: $notes"
+
+# The version and the day of the release as the package's files tell them,
+# each read as its readers read it: the changelog by dpkg, the metainfo as XML
+# (its newest release first), the manual page by its header's fourth field.
+check_versions() {
+  local share=$1 changelog=$work/changelog
+  gunzip -c "$share/doc/paddleball/changelog.gz" >"$changelog"
+  local entry day
+  entry=$(dpkg-parsechangelog -l "$changelog" -S Version)
+  [ "$entry" = "$version" ] || fail "the changelog's newest entry is $entry, not $version"
+  day=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+  read -r release release_day < <(/usr/bin/python3 -c '
+import sys, xml.etree.ElementTree as tree
+newest = tree.parse(sys.argv[1]).find("releases/release")
+print(newest.get("version"), newest.get("date"))' "$share/metainfo/$id.metainfo.xml")
+  [ "$release" = "$version" ] || fail "the metainfo's newest release is $release, not $version"
+  [ "$release_day" = "$day" ] || fail "the metainfo's newest release is of $release_day, the changelog's of $day"
+  local header
+  header=$(gunzip -c "$share/man/man6/paddleball.6.gz" | sed -n '1s/^\.TH [^ ]* [^ ]* "[^"]*" "\([^"]*\)".*/\1/p')
+  [ "$header" = "paddleball $version" ] || fail "the manual page's header names '$header', not 'paddleball $version'"
+}
 
 DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr >/dev/null || fail "cmake --install"
 expected="/usr/games/paddleball
@@ -52,6 +76,7 @@ if [ -z "$deb" ]; then
 else
   field() { dpkg-deb -f "$deb" "$1"; }
   [ "$(field Package)" = paddleball ] || fail "Package: $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
   [ "$(field Section)" = games ] || fail "Section: $(field Section)"
   [ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
   packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\.||' | sort)
@@ -70,6 +95,7 @@ $expected"
   [ -s "$work/unpacked/usr/share/doc/paddleball/copyright" ] || fail "no copyright file"
   file "$work/unpacked/usr/games/paddleball" | grep -q ', stripped' || fail "binary not stripped: $(file "$work/unpacked/usr/games/paddleball")"
   grep -q '^License: Expat' "$work/unpacked/usr/share/doc/paddleball/copyright" || fail "copyright names no Expat licence"
+  check_versions "$work/unpacked/usr/share"
   # With the placeholder maintainer, its address is all that lintian may
   # report: in the control file and in the changelog that it signs.
   allowed='^E: paddleball: bogus-mail-host(-in-debian-changelog)? '
