@@ -102,13 +102,20 @@ test-windows: test-deps windows
 stress: build-tests windows web
 	@STRESS_RUNS=$(STRESS_RUNS) JOBS=$(JOBS) scripts/stress
 
+# Each benchmark in turn through bench/results.py, which shows what it prints
+# and keeps its tables in $(BENCH_DIR): results.md for people, results.json
+# for scripts.
+BENCH_DIR := build/bench
+BENCH = /usr/bin/python3 bench/results.py $(BENCH_DIR)
 bench: build-tests windows web
-	@$(BUILD_DIR)/bench/core_bench
-	@$(BUILD_DIR)/bench/play_bench
-	@$(BUILD_DIR)/bench/key_latency
-	@PADDLEBALL_WINE_VERSION="$$(wine --version)" $(BUILD_DIR)/bench/windows_bench
-	@/usr/bin/python3 bench/web_bench.py --page build/web --bench-page build/web-build/bench \
+	@rm -f $(BENCH_DIR)/results.json $(BENCH_DIR)/results.md
+	@$(BENCH) core_bench $(BUILD_DIR)/bench/core_bench
+	@$(BENCH) play_bench $(BUILD_DIR)/bench/play_bench
+	@$(BENCH) key_latency $(BUILD_DIR)/bench/key_latency
+	@PADDLEBALL_WINE_VERSION="$$(wine --version)" $(BENCH) windows_bench $(BUILD_DIR)/bench/windows_bench
+	@$(BENCH) web_bench /usr/bin/python3 bench/web_bench.py --page build/web --bench-page build/web-build/bench \
 		--frame-match $(BUILD_DIR)/tests/frame_match --core-bench $(BUILD_DIR)/bench/core_bench
+	@echo "make bench: the tables in $(BENCH_DIR)/results.md, the figures in $(BENCH_DIR)/results.json"
 
 # The Debian package, in build/release/packages.
 package: build-tests

@@ -1,5 +1,6 @@
 // A frame in play and the frame tick against the floor of a bare fill of the
-// play area, in one run. Prints each benchmark's median and the tick/floor ratios.
+// play area, in one run. Prints each benchmark's median, and a table of the
+// figures with the tick/floor ratios.
 #include "game.h"
 #include "qt_font.h"
 #include "headless.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,31 @@ private:
     std::unique_ptr<benchmark::BenchmarkReporter> display_{benchmark::CreateDefaultDisplayReporter()};
 };
 
+// The table of the figures, in the columns of the other benchmarks' tables.
+void printHeader()
+{
+    std::fprintf(stderr, "| %-44s | %10s | %10s | %7s | %-8s | %-4s |\n", "figure", "paddleball", "floor", "ratio",
+                 "target", "");
+    std::fprintf(stderr, "|%s|%s|%s|%s|%s|%s|\n", "----------------------------------------------", "------------",
+                 "------------", "---------", "----------", "------");
+}
+
+// A figure alone, with the target that it met or missed if it has one.
+void printRow(const char *what, double value, const char *target = "", const char *verdict = "")
+{
+    std::fprintf(stderr, "| %-44s | %10.3f | %10s | %7s | %-8s | %-4s |\n", what, value, "", "", target, verdict);
+}
+
+// A figure beside its floor, and their ratio against its target.
+void printRatioRow(const char *what, double value, double floor, double target)
+{
+    char goal[16];
+    std::snprintf(goal, sizeof goal, "<= %.0fx", target);
+    const double ratio = value / floor;
+    std::fprintf(stderr, "| %-44s | %10.3f | %10.3f | %6.2fx | %-8s | %-4s |\n", what, value, floor, ratio, goal,
+                 ratio <= target ? "met" : "MISS");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,24 +177,25 @@ int main(int argc, char **argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    // The ratios go to stderr, so that the chosen format stays clean on stdout.
-    const auto &m = reporter.medians;
-    if (const auto frame = m.find("BM_Frame_InPlay"); frame != m.end())
-        std::fprintf(stderr, "%-16s median %8.2f us (6 ticks, 1 drawn, and the screen's diff)\n", "Frame_InPlay",
-                     frame->second / 1000);
+    // The table goes to stderr, so that the chosen format stays clean on stdout.
+    const auto us = [&medians = reporter.medians](const char *name) -> std::optional<double> {
+        const auto found = medians.find(name);
+        return found == medians.end() ? std::nullopt : std::optional(found->second / 1000);
+    };
+    printHeader();
+    if (const auto frame = us("BM_Frame_InPlay"))
+        printRow("a frame in play, us: 6 ticks, 1 drawn, diff", *frame);
+    if (const auto frame = us("BM_Frame_InPlayAtRatio3"))
+        printRow("the same at a pixel ratio of 3, us", *frame);
     // A drawn tick begins with a whole fill of its own, the floor itself, and
     // draws the frame, the ball, the paddle, the score and the walls over it.
-    const auto floor = m.find("BM_Floor_BareFill");
-    if (floor != m.end())
-        for (const auto &[name, target] : {std::pair{"BM_Tick_Typical", 5.0}, std::pair{"BM_Tick_Hostile", 10.0}})
-            if (const auto tick = m.find(name); tick != m.end()) {
-                const double ratio = tick->second / floor->second;
-                std::fprintf(stderr, "%-16s median %8.2f us, %5.2fx the bare fill (%.2f us, target %.0fx): %s\n",
-                             name + 3, tick->second / 1000, ratio, floor->second / 1000, target,
-                             ratio <= target ? "met" : "MISS");
-            }
-    if (const auto hour = m.find("BM_CatchUpOneHour"); hour != m.end())
-        std::fprintf(stderr, "catching up one hour of play (1.2 M ticks): median %.3f s (target 0.25 s): %s\n",
-                     hour->second / 1e9, hour->second <= 0.25e9 ? "met" : "MISS");
+    if (const auto fill = us("BM_Floor_BareFill")) {
+        if (const auto tick = us("BM_Tick_Typical"))
+            printRatioRow("tick, typical state, us (floor: bare fill)", *tick, *fill, 5);
+        if (const auto tick = us("BM_Tick_Hostile"))
+            printRatioRow("tick, every value near the 32-bit limits", *tick, *fill, 10);
+    }
+    if (const auto hour = us("BM_CatchUpOneHour"))
+        printRow("catching up one hour (1.2 M ticks), s", *hour / 1e6, "<= 0.25", *hour <= 0.25e6 ? "met" : "MISS");
     return 0;
 }

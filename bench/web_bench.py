@@ -189,24 +189,24 @@ def main():
             return len(gzip.compress(f.read(), 9)) / 1024
     page_kib = sum(gzipped(name) for name in os.listdir(args.page))
 
-    print("In headless Chromium, and the frame and a phone's CPU in Firefox and WebKit too:")
-    print("In the last rows, the other column is the page that only fills its canvas.")
-    print("| figure (web page)                              |       page |     native |   ratio | target      |      |")
-    print("|------------------------------------------------|------------|------------|---------|-------------|------|")
-    def row(what, value, other, target, met):
+    print("In headless Chromium, and the frame and a phone's CPU in Firefox and WebKit too.")
+    print("The floor: the native frame at the same ratio; for a phone, the page that only fills its canvas.")
+    print("| figure (web page)                                  |       page |      floor |   ratio | target    |      |")
+    print("|----------------------------------------------------|------------|------------|---------|-----------|------|")
+    def row(what, value, other, target="", met=None):
         ratio = value / other if other else None
-        print("| %-46s | %10.2f | %10s | %7s | %-11s | %-4s |" % (
+        print("| %-50s | %10.2f | %10s | %7s | %-9s | %-4s |" % (
             what, value, "%.2f" % other if other else "", "%.2fx" % ratio if ratio else "", target,
-            "met" if met else "MISS"))
-    row("ticks/s delivered (native: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
-    row("a frame in play, us: the core", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
-    row("  and its copy in the canvas's order", copied_us, native_frame_us, "", True)
+            "" if met is None else "met" if met else "MISS"))
+    row("ticks/s delivered (floor: asked)", ticks_per_second, 1000 / 3, ">= 0.995x", ticks_per_second >= 0.995 * 1000 / 3)
+    row("in Chromium at ratio 1: the core's frame, us", core_us, native_frame_us, "<= 1.5x", core_us <= 1.5 * native_frame_us)
+    row("in Chromium at ratio 1: core and canvas copy, us", copied_us, native_frame_us)
     for name in ENGINES:
         for ratio in RATIOS:
             core, copied, shown, native = frames[name, ratio]
             if (name, ratio) != ("Chromium", 1):
-                row(f"in {name} at ratio {ratio}: the core's frame, us", core, native, "(told)", True)
-            row(f"  and that put on the canvas", shown, native, "<= 2.5x", shown <= 2.5 * native)
+                row(f"in {name} at ratio {ratio}: the core's frame, us", core, native)
+            row(f"in {name} at ratio {ratio}: put on the canvas, us", shown, native, "<= 2.5x", shown <= 2.5 * native)
     for name, (game_ms, floor_ms) in phone.items():
         row(f"a phone in {name}: CPU ms/s in play", game_ms, floor_ms, "<= 1.5x", game_ms <= 1.5 * floor_ms)
     row("page load to the first frame, ms", load_ms, None, "<= 150", load_ms <= 150)

@@ -142,10 +142,11 @@ int main(int argc, char **argv)
 
     const auto row = [](const char *what, double gameValue, double floorValue, const char *target, bool met) {
         std::printf("| %-34s | %10.1f | %10.1f | %6.2fx | %-10s | %-4s |\n", what, gameValue, floorValue,
-                    floorValue > 0 ? gameValue / floorValue : 0.0, target, met ? "met" : "MISS");
+                    floorValue > 0 ? gameValue / floorValue : 0.0, target, !*target ? "" : met ? "met" : "MISS");
     };
-    std::printf("Under Wine %s, which is not Windows:\n", qgetenv("PADDLEBALL_WINE_VERSION").constData());
-    std::printf("| %-34s | %10s | %10s | %7s | %-10s | %-4s |\n", "figure (Windows build)", "paddleball", "floor",
+    // Wine is not Windows: the table names the Wine that it ran under.
+    const QByteArray heading = "figure (Windows build, " + qgetenv("PADDLEBALL_WINE_VERSION") + ")";
+    std::printf("| %-34s | %10s | %10s | %7s | %-10s | %-4s |\n", heading.constData(), "paddleball", "floor",
                 "ratio", "target", "");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", "------------------------------------", "------------", "------------",
                 "---------", "------------", "------");
