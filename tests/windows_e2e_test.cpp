@@ -2,6 +2,7 @@
 // of this test's own: its window read through the Win32 API by a probe under
 // the same Wine, clicks and keys through xdotool, and its frames read back
 // from screenshots and compared with the frames the Linux build's rules draw.
+#include "every_control.h"
 #include "frame_replay.h"
 #include "headless.h"
 #include "play_area.h"
@@ -254,6 +255,16 @@ private slots:
         QVERIFY(x.awaitPlay(QPoint(150, 135)));
         QVERIFY(x.click(kPause));
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 135)));
+    }
+
+    // Each arrow, each key and each wall button, one press at a time, by
+    // where the paddle and the walls then show.
+    void everyControlMovesThePaddleOrTheWallsAsTheRulesSay()
+    {
+        QVERIFY(x.click(kRestart));
+        QVERIFY(x.awaitPlay(QPoint(150, 120)));
+        QVERIFY(x.click(kPause)); // the focus is on Pause, which takes the keys
+        verifyEveryControlByItsEffect(x);
     }
 
     void escapeAndTheCloseBoxEndTheGameWithStatusZero()
