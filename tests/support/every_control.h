@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -31,10 +32,10 @@ struct ControlPress
 };
 
 // From a new game's paddle at (150, 120) and no walls, each press in turn.
-// Each arrow and each key moves the paddle one step of 15 from where the one
-// before left it, never the way the one before moved it, so that any two
-// controls swapped show. The walls show only where thicker than the field's
-// frame (3 pixels): each button is pressed where its step shows.
+// Each arrow and each key moves the paddle one step of 15 from where the
+// press before left it, so that a control that moves it another way, or not
+// at all, shows at once. The walls show only where thicker than the field's
+// frame (3 pixels): each wall button is pressed where its step shows.
 inline constexpr std::array<ControlPress, 14> kEveryControlOnce = {{
     {"the left arrow", kArrowLeft, nullptr, {135, 120}, 0, 0},
     {"A", std::nullopt, "a", {120, 120}, 0, 0},
@@ -77,10 +78,12 @@ inline std::array<int, 4> blackEdges(const QImage &area)
 inline void verifyEveryControlByItsEffect(const std::function<bool(const ControlPress &)> &press,
                                           const std::function<QImage()> &playThenPause)
 {
-    for (const ControlPress &control : kEveryControlOnce) {
-        QVERIFY2(press(control), control.what);
+    for (std::size_t i = 0; i < kEveryControlOnce.size(); ++i) {
+        const ControlPress &control = kEveryControlOnce[i];
+        const QString pressed = QStringLiteral("press %1 (%2)").arg(i + 1).arg(QLatin1String(control.what));
+        QVERIFY2(press(control), qPrintable(pressed));
         const QImage paused = playThenPause();
-        QVERIFY2(!paused.isNull(), qPrintable(QStringLiteral("no paused frame after %1").arg(control.what)));
+        QVERIFY2(!paused.isNull(), qPrintable(QStringLiteral("no paused frame after ") + pressed));
         const std::optional<QPoint> paddle = findPaddle(paused);
         const int side = std::max(3, control.sideWalls), topAndBottom = std::max(3, control.topAndBottomWalls);
         const std::array<int, 4> edges = blackEdges(paused), walls = {side, side, topAndBottom, topAndBottom};
@@ -88,7 +91,7 @@ inline void verifyEveryControlByItsEffect(const std::function<bool(const Control
         QVERIFY2(paddle == control.paddle && edges == walls,
                  qPrintable(QStringLiteral("after %1 the paddle stands at %2 and the edges show black %3, %4, %5 "
                                            "and %6 thick; the rules put it at %7 and them at %8, %8, %9 and %9")
-                                .arg(control.what, paddle ? point(*paddle) : QStringLiteral("no place"))
+                                .arg(pressed, paddle ? point(*paddle) : QStringLiteral("no place"))
                                 .arg(edges[0])
                                 .arg(edges[1])
                                 .arg(edges[2])

@@ -3,9 +3,9 @@
 // The score's glyphs in a frame, held to text that the game's font code did
 // not draw: the box that the platform's own text drawing inks for the same
 // text at ratio 1 (QPainter through text_ink on the game's platform, GDI
-// through the Windows probe), scaled by
-// the frame's pixel ratio. Glyphs drawn at their logical size on a screen of
-// twice the pixels, or clipped to a cell that was not scaled, miss it by half.
+// through the Windows probe), scaled by the frame's pixel ratio. Glyphs
+// drawn at their logical size on a screen of twice the pixels, or clipped to
+// a cell that was not scaled, miss it by half.
 #include "frame_replay.h"
 #include "text_ink.h"
 

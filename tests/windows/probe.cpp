@@ -110,7 +110,7 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && std::string(argv[1]) == "text") {
         const std::string text = argv[2];
-        return printInk(std::wstring(text.begin(), text.end())); // digits alone
+        return printInk(std::wstring(text.begin(), text.end())); // ASCII, as a score's digits are
     }
     // In the game's own pixels: a program unaware of dpi is told the
     // coordinates of a window that is aware of it scaled to 96 dpi.
