@@ -1,6 +1,7 @@
 // The real paddleball in a real X server: clicks and keys through xdotool,
 // screenshots through xwd, read back as pixels. Each test starts its own Xvfb
 // and its own game, and ends both.
+#include "every_control.h"
 #include "headless.h"
 #include "frame_replay.h"
 #include "platform_frame_match.h"
@@ -141,6 +142,16 @@ private slots:
         QVERIFY(x->awaitPlay(QPoint(165, 135)));
         QVERIFY(x->click(kPause));
         QCOMPARE(findPaddle(x->steadyPlayArea()), std::optional<QPoint>(QPoint(165, 135)));
+    }
+
+    // Each arrow, each key and each wall button, one press at a time, by
+    // where the paddle and the walls then show.
+    void everyControlMovesThePaddleOrTheWallsAsTheRulesSay()
+    {
+        QVERIFY(x->click(kRestart));
+        QVERIFY(x->awaitPlay(QPoint(150, 120)));
+        QVERIFY(x->click(kPause)); // the focus is on Pause, which takes the keys
+        verifyEveryControlByItsEffect(*x);
     }
 
     void keysWorkByTheirPlaceOnARussianLayout()

@@ -5,6 +5,7 @@
 // shows is read back from screenshots of that X server. Each paused frame
 // must be the rules' frame for that tick in every pixel of the play area,
 // whatever buffers the compositor handed back to the game meanwhile.
+#include "every_control.h"
 #include "headless.h"
 #include "platform_frame_match.h"
 #include "play_area.h"
@@ -287,6 +288,26 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Each arrow, each key and each wall button, one press at a time, by
+    // where the paddle and the walls then show: clicks reach the game
+    // through weston as keys do.
+    void everyControlMovesThePaddleOrTheWallsAsTheRulesSay()
+    {
+        Desktop desktop;
+        QString error;
+        QVERIFY2(startWeston(desktop, 1, &error), qPrintable(error));
+        startGame(desktop, 1);
+        if (QTest::currentTestFailed())
+            return;
+        key(desktop, "space"); // Re/Start, which has the focus
+        std::optional<QPoint> field;
+        QVERIFY(awaitShown([&] { return desktop.x.screen(); },
+                           [&](const QImage &shot) { return (field = findPlayArea(shot, 1)).has_value(); }));
+        desktop.x.setClientOrigin(*field - (kPlayArea - kClient)); // the helpers' clicks and shots go there
+        QVERIFY(desktop.x.click(kPause)); // the focus is on Pause, which takes the keys
+        verifyEveryControlByItsEffect(desktop.x);
     }
 
     // The compositor ends under the playing game, cleanly or killed: the

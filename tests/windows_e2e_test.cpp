@@ -2,12 +2,15 @@
 // of this test's own: its window read through the Win32 API by a probe under
 // the same Wine, clicks and keys through xdotool, and its frames read back
 // from screenshots and compared with the frames the Linux build's rules draw.
+#include "every_control.h"
 #include "frame_replay.h"
 #include "headless.h"
 #include "play_area.h"
+#include "score_glyphs.h"
 #include "wine_prefix.h"
 #include "x_session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
@@ -54,6 +57,15 @@ class WindowsEndToEndTest : public QObject
     {
         const auto output = x.run(QStringLiteral("wine"), QStringList{QStringLiteral(PROBE_PATH)} + arguments, 30000);
         return output.value_or(QByteArray());
+    }
+    // The box that GDI inks for `text` in the default GUI font at 96 dpi, as
+    // the probe draws it in this test's prefix.
+    std::optional<QRect> gdiTextInk(const QString &text)
+    {
+        const QStringList ink = probeLines(probe({QStringLiteral("text"), text})).value(QStringLiteral("ink"));
+        if (ink.size() != 4)
+            return std::nullopt;
+        return QRect(ink[0].toInt(), ink[1].toInt(), ink[2].toInt(), ink[3].toInt());
     }
     // Waits, within two minutes, until the game has taken in every input sent
     // before: Wine hands a storm of them to the game at its own pace, long
@@ -167,7 +179,8 @@ private slots:
     }
 
     // Each paused frame, at several moments of play, is pixel for pixel the
-    // Linux build's frame, but for the score's glyphs, which Windows' font draws.
+    // Linux build's frame, but for the score's glyphs, which Windows' font
+    // draws: they are held to GDI's text as the probe draws it.
     void restartAndPauseShowTheFrameThatTheRulesPredict()
     {
         QVERIFY(x.click(kRestart));
@@ -184,6 +197,13 @@ private slots:
             QVERIFY(shown->tick > lastTick + 10);
             lastTick = shown->tick;
             QCOMPARE(findPaddle(shot), std::optional<QPoint>(QPoint(150, 120)));
+            const std::optional<QRect> inkAtOne = gdiTextInk(QString::number(shown->after.S));
+            QVERIFY2(inkAtOne, "the probe drew no text");
+            verifyScoreGlyphs(shot, 1, *shown, *inkAtOne);
+            if (QTest::currentTestFailed()) {
+                shot.save(QDir::temp().filePath(QStringLiteral("paddleball-windows-1-%1.png").arg(pause)));
+                return;
+            }
             if (pause == 0) {
                 // The score as a screen reader reads it, from the live
                 // region's text: a new game's 0, told at once, or, once the
@@ -237,6 +257,16 @@ private slots:
         QCOMPARE(findPaddle(x.steadyPlayArea()), std::optional<QPoint>(QPoint(150, 135)));
     }
 
+    // Each arrow, each key and each wall button, one press at a time, by
+    // where the paddle and the walls then show.
+    void everyControlMovesThePaddleOrTheWallsAsTheRulesSay()
+    {
+        QVERIFY(x.click(kRestart));
+        QVERIFY(x.awaitPlay(QPoint(150, 120)));
+        QVERIFY(x.click(kPause)); // the focus is on Pause, which takes the keys
+        verifyEveryControlByItsEffect(x);
+    }
+
     void escapeAndTheCloseBoxEndTheGameWithStatusZero()
     {
         QVERIFY(x.click(kRestart));
@@ -253,7 +283,8 @@ private slots:
 
     // At 192 dpi the window, its controls and the play area stand at twice
     // the device pixels, and the play area is drawn at that resolution: the
-    // frame is the one the rules draw at scale 2, pixel for pixel.
+    // frame is the one the rules draw at scale 2, pixel for pixel, and the
+    // score's glyphs are GDI's at 96 dpi at twice the size.
     void atTwiceTheDpiEverythingIsDrawnAtTwiceTheDevicePixels()
     {
         endGame();
@@ -301,6 +332,11 @@ private slots:
         QVERIFY(!shot.isNull());
         const std::optional<ReplayedFrame> shown = findFrameFromLaunch(shot, 200000, 2);
         QVERIFY2(shown.has_value(), "the paused picture is no frame of the game at scale 2");
+        const std::optional<QRect> inkAtOne = gdiTextInk(QString::number(shown->after.S));
+        QVERIFY2(inkAtOne, "the probe drew no text");
+        verifyScoreGlyphs(shot, 2, *shown, *inkAtOne);
+        if (QTest::currentTestFailed())
+            shot.save(QDir::temp().filePath(QStringLiteral("paddleball-windows-2.png")));
         QVERIFY(sharp.key(QStringLiteral("Escape")));
         QVERIFY(hasEnded(sharp.game(), 10000));
         QCOMPARE(sharp.game().exitCode(), 0);

@@ -14,6 +14,9 @@ TextStamp GdiFont::render(const std::string &text, double scale) const
     LOGFONTW logical{};
     if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof logical, &logical))
         return {};
+    // The stock font comes sized for the system's dpi; its logical size is
+    // its size at 96 dpi, which `scale` then takes to the window's.
+    logical.lfHeight = MulDiv(logical.lfHeight, 96, int(GetDpiForSystem()));
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc)
         return {};

@@ -13,7 +13,8 @@
 // The centres of the controls, in client coordinates.
 inline constexpr QPoint kStop(425, 40), kRestart(425, 100), kPause(425, 160), kResume(425, 220);
 inline constexpr QPoint kArrowLeft(105, 395), kArrowDown(145, 395), kArrowRight(185, 395), kArrowUp(145, 355);
-inline constexpr QPoint kSideThicker(275, 355), kSideThinner(275, 395), kTopBottomThicker(315, 355);
+inline constexpr QPoint kSideThicker(275, 355), kSideThinner(275, 395), kTopBottomThicker(315, 355),
+    kTopBottomThinner(315, 395);
 
 inline constexpr QRgb kBlackPixel = 0xFF000000;
 inline constexpr QRgb kWhitePixel = 0xFFFFFFFF;

@@ -176,12 +176,14 @@ public:
     }
 
     // Clicks at a point of the client area, or types a key; returns once
-    // it is sent. What the game makes of it shows later: wait for a sign.
-    bool click(QPoint client) const
+    // it is sent and, for a click, xdotool has rested `restMs` after it
+    // (its own default). What the game makes of it shows later: wait for a sign.
+    bool click(QPoint client, int restMs = 100) const
     {
         const QPoint at = (client_ + client) * scale_;
         return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")})
+                                               QString::number(at.y()), QStringLiteral("click"),
+                                               QStringLiteral("--delay"), QString::number(restMs), QStringLiteral("1")})
             .has_value();
     }
 

@@ -8,10 +8,15 @@
 //   description "<the play area's accessible description>"
 // With the argument "close" it closes the window instead, as its close box
 // does. Exits 1 when no window of the game is found within five seconds.
+// With "text" and a text it looks for no window: it draws the text in the
+// system's default GUI font with GDI, at the font's own size, and prints
+//   ink <left> <top> <width> <height>         (the glyphs' box, from the text's top-left corner)
 #include <windows.h>
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -44,6 +49,47 @@ std::string accessible(HWND window, bool description)
     return out;
 }
 
+// The box of the pixels that GDI inks for `text`, black on white, drawn at the
+// top-left corner of a bitmap with room right of and below the text's cell
+// for glyphs that reach past it.
+int printInk(const std::wstring &text)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE cell{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &cell);
+    const int width = 2 * cell.cx + 8, height = 2 * cell.cy + 8;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        DeleteDC(dc);
+        return 1;
+    }
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    TextOutW(dc, 0, 0, text.c_str(), int(text.size()));
+    GdiFlush();
+    const auto *pixels = static_cast<const std::uint32_t *>(bits);
+    RECT ink{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFF) != 0xFFFFFF)
+                ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+                       std::max<LONG>(ink.bottom, y + 1)};
+    std::printf("ink %ld %ld %ld %ld\n", ink.left, ink.top, ink.right - ink.left, ink.bottom - ink.top);
+    std::fflush(stdout);
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, oldFont);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink.right > ink.left ? 0 : 1;
+}
+
 BOOL CALLBACK printControl(HWND control, LPARAM)
 {
     wchar_t className[64] = {}, text[256] = {};
@@ -62,6 +108,10 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "text") {
+        const std::string text = argv[2];
+        return printInk(std::wstring(text.begin(), text.end())); // ASCII, as a score's digits are
+    }
     // In the game's own pixels: a program unaware of dpi is told the
     // coordinates of a window that is aware of it scaled to 96 dpi.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
