@@ -102,6 +102,14 @@ def read_canvas(driver, element="Image1"):
 def frame_tick(frame_match, area, scale=1):
     """The tick of the first game after launch that the picture shows, by the
     Linux build's rules (frame_match), or None."""
+    shown = replayed_frame(frame_match, area, scale)
+    return shown and shown["tick"]
+
+
+def replayed_frame(frame_match, area, scale=1):
+    """The frame of the first game after launch that the picture shows, by
+    the Linux build's rules (frame_match): its tick and the score it printed;
+    or None."""
     width, height, data = area
     with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
@@ -111,4 +119,7 @@ def frame_tick(frame_match, area, scale=1):
         out = subprocess.run([frame_match, name, str(scale)], capture_output=True, text=True, timeout=300)
     finally:
         os.unlink(name)
-    return int(out.stdout.split()[1]) if out.returncode == 0 else None
+    if out.returncode != 0:
+        return None
+    words = out.stdout.split()  # tick N PX PY S
+    return {"tick": int(words[1]), "score": int(words[4])}

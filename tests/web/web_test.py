@@ -12,7 +12,7 @@ server; servers, drivers and browsers are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
-import argparse, base64, collections, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
+import argparse, base64, collections, math, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
 
 import browser
 import engines
@@ -56,6 +56,7 @@ STARTERS = {
     "Firefox with touch": lambda: engines.Firefox(ARGS.page, coarse=True),
     "WebKit": lambda: engines.WebKit(ARGS.page),
     "WebKit at 2": lambda: engines.WebKit(ARGS.page, scale=2),
+    "WebKit at 3": lambda: engines.WebKit(ARGS.page, scale=3),
 }
 
 
@@ -278,19 +279,77 @@ class PageChecks:
         self.assertIsNotNone(self.frame_tick(area), "the paused picture is no frame of the game")
         self.assertEqual(self.find_paddle(area), (150, 120))
 
-    def test_at_a_device_pixel_ratio_of_two_the_play_area_is_drawn_at_twice_the_pixels(self):
+    def at_ratio(self, ratio):
+        """The page loaded anew at a device pixel ratio: the engine's own
+        emulation, or WebKit started at that ratio."""
         if "viewport" in self.engine.can:
-            self.engine.viewport(800, 700, 2, mobile=False)
+            self.engine.viewport(800, 700, ratio, mobile=False)
             self.load()
         else:
-            self.switch_engine("WebKit at 2")
-        self.assertEqual(self.script("() => devicePixelRatio"), 2)
-        self.click("Button2")
-        self.await_shown(self.shows_play, "no play at a ratio of two")
-        self.click("Button3")
-        area = self.steady_play_area()
-        self.assertEqual(area[:2], (720, 600))
-        self.assertIsNotNone(self.frame_tick(area, 2), "the paused picture is no frame of the game at scale 2")
+            self.switch_engine("WebKit" if ratio == 1 else f"WebKit at {ratio}")
+        self.assertEqual(self.script("() => devicePixelRatio"), ratio)
+
+    def test_at_ratios_one_to_three_the_paused_frame_is_the_games_and_its_score_the_browsers_own_text(self):
+        for ratio in (1, 2, 3):
+            with self.subTest(ratio=ratio):
+                self.at_ratio(ratio)
+                self.click("Button2")
+                self.await_shown(self.shows_play, f"no play at a ratio of {ratio}")
+                self.click("Button3")
+                area = self.steady_play_area()
+                self.assertEqual(area[:2], (360 * ratio, 300 * ratio))
+                shown = browser.replayed_frame(ARGS.frame_match, area, ratio)
+                self.assertIsNotNone(shown, f"the paused picture is no frame of the game at a ratio of {ratio}")
+                self.check_score_glyphs(area, ratio, str(shown["score"]))
+
+    # The text in the font that the page asks for, drawn by the browser on a
+    # canvas of the test's own at `ratio` device pixels to the logical one:
+    # its width, height, the baseline it stands on, and its alpha in base64.
+    BROWSERS_TEXT = """(text, ratio) => {
+        const canvas = document.createElement("canvas"), context = canvas.getContext("2d", { willReadFrequently: true });
+        const font = 13 * ratio + "px sans-serif";
+        context.font = font;
+        const metrics = context.measureText(text), baseline = Math.ceil(metrics.fontBoundingBoxAscent);
+        canvas.width = Math.ceil(metrics.width) + 8 * ratio;
+        canvas.height = baseline + Math.ceil(metrics.fontBoundingBoxDescent) + 8 * ratio;
+        context.font = font;
+        context.fillText(text, 0, baseline);
+        const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        let alpha = "";
+        for (let i = 3; i < rgba.length; i += 4) alpha += String.fromCharCode(rgba[i]);
+        return [canvas.width, canvas.height, baseline, btoa(alpha)]; }"""
+
+    def check_score_glyphs(self, area, ratio, text):
+        """The score on the paddle of a new game's paused frame, pixel for
+        pixel, is the browser's own text at this ratio, blended in black on
+        the paddle's colour as the game blends its glyphs: from the score's
+        place, on a baseline that may differ by the rounding of the font's
+        ascent (up to a pixel at ratio 1, times the ratio)."""
+        width, height, data = area
+        device = lambda logical: math.floor(logical * ratio + 0.5)
+        pixel = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3]
+        fill = pixel(device(155), device(125))  # the paddle's, clear of the score
+        left, top = device(150 + 27), device(120 + 25)
+        columns, rows = range(device(152), device(208)), range(device(122), device(178))  # inside its outline
+        ink = {(x - left, y - top): pixel(x, y) for y in rows for x in columns if pixel(x, y) != fill}
+        self.assertTrue(ink, f"no score on the paddle at a ratio of {ratio}")
+        own_width, own_height, baseline, alpha = self.script(self.BROWSERS_TEXT, text, ratio)
+        alpha = base64.b64decode(alpha)
+        blend = lambda coverage: bytes((channel * (255 - coverage) + 127) // 255 for channel in fill)
+        def expected(shift):
+            drawn = {}
+            for y in range(own_height):
+                for x in range(own_width):
+                    at = (x, y - baseline + shift)
+                    if alpha[y * own_width + x] and left + at[0] in columns and top + at[1] in rows:
+                        drawn[at] = blend(alpha[y * own_width + x])
+            return {at: colour for at, colour in drawn.items() if colour != fill}
+        # The baseline's place in the cell, by the page's rounding of its font's ascent.
+        shifts = range(baseline - 2 * ratio, baseline + 2 * ratio + 1)
+        misses = {shift: len(set(ink.items()) ^ set(expected(shift).items())) for shift in shifts}
+        best = min(misses, key=misses.get)
+        self.assertEqual(misses[best], 0, f"the score {text!r} at a ratio of {ratio} is not the browser's own text: "
+                                          f"{len(ink)} pixels of ink, {misses[best]} unlike it at best")
 
     def test_keys_act_only_while_a_play_button_or_the_play_area_has_the_focus(self):
         self.click("Button2")
