@@ -576,6 +576,45 @@ class PhoneChecks:
         self.need("touch")
         self.screen(width, height, ratio, True, "Firefox with touch" if self.engine.name == "Firefox" else None)
 
+    # One press of each control that moves the paddle or a wall, on the form
+    # (clicked) and on the pad (tapped), in one game: the paddle's top-left
+    # and the walls' widths (left, right, top, bottom) that the rules give
+    # after it. The walls start at 6 pixels, since one step from 0 (2 pixels)
+    # hides under the frame's 3.
+    FRAME, WALLS_AT_6 = (3, 3, 3, 3), ("Button5",) * 3 + ("Button7",) * 3
+    CONTROL_STEPS = {
+        "form": (("Arrow1", (135, 120), FRAME), ("Arrow2", (135, 135), FRAME), ("Arrow3", (150, 135), FRAME),
+                 ("Arrow4", (150, 120), FRAME), (WALLS_AT_6, (150, 120), (6, 6, 6, 6)),
+                 ("Button5", (150, 120), (8, 8, 6, 6)), ("Button6", (150, 120), (6, 6, 6, 6)),
+                 ("Button7", (150, 120), (6, 6, 8, 8)), ("Button8", (150, 120), (6, 6, 6, 6))),
+        "pad": (("PadLeft", (135, 120), FRAME), ("PadDown", (135, 135), FRAME), ("PadRight", (150, 135), FRAME),
+                ("PadUp", (150, 120), FRAME)),
+    }
+
+    def test_one_press_of_each_arrow_and_wall_button_on_the_form_and_the_pad_moves_as_the_rules_say(self):
+        for where, steps in self.CONTROL_STEPS.items():
+            if where == "pad":
+                if "touch" not in self.engine.can:
+                    with self.subTest(where):
+                        self.need("touch")
+                    continue
+                self.touch_screen(600, 800, 1)  # the window at its own size, the pad below it
+            press = self.engine.tap if where == "pad" else self.click
+            self.click("Button2")
+            self.await_play()
+            for presses, paddle, walls in steps:
+                with self.subTest(where, press=presses):
+                    self.click("Button3")
+                    for part in (presses,) if isinstance(presses, str) else presses:
+                        press(part)
+                    self.click("Button4")
+                    shows = lambda area: self.find_paddle(area) == paddle and self.walls(area) == walls
+                    self.await_shown(shows, f"no play with the paddle at {paddle} and walls of {walls}")
+                    self.click("Button3")
+                    area = self.steady_play_area()
+                    self.assertEqual((self.find_paddle(area), self.walls(area)), (paddle, walls))
+                    self.click("Button4")
+
     def test_taps_on_an_arrow_or_the_pad_step_once_each_and_leave_the_focus(self):
         self.touch_screen(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
         self.assertTrue(self.pad_shown(), "no pad below the window")
