@@ -47,6 +47,11 @@ CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch
 POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
           "img-src": {"'self'"}, "connect-src": {"'self'"}, "manifest-src": {"'self'"}, "worker-src": {"'self'"},
           "base-uri": {"'none'"}, "form-action": {"'none'"}}
+# The directives of those that default-src does not stand in for, which allow
+# everything unless named: a <base> anywhere, a form sent anywhere. (The
+# others of that kind, frame-ancestors, sandbox and reporting, have no effect
+# in a policy given by a <meta> tag, the page's only one.)
+UNLESS_NAMED_ALLOWED = ("base-uri", "form-action")
 
 # The engines started so far, by name: each once, the first time a test needs it.
 RUNNING = {}
@@ -396,8 +401,17 @@ class PageChecks:
         self.assertTrue(self.play_area() == before, "play went on after Esc")
 
     def test_the_policy_allows_no_more_than_the_page_needs(self):
-        with open(os.path.join(ARGS.page, "index.html")) as page:
-            policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page.read())[1]
+        # The policy in force, as the browser reports it with a refusal of the
+        # test's making: a fetch of a data: URL, which connect-src refuses
+        # before any request (and which a policy that allowed it would let by).
+        policy = self.script("""() => new Promise((reported) => {
+            document.addEventListener("securitypolicyviolation", (event) => reported(
+                event.effectiveDirective === "connect-src" && event.disposition === "enforce" ? event.originalPolicy
+                                                                                              : "refused by " + event.effectiveDirective));
+            fetch("data:,").then(() => reported("none: a fetch of a data: URL was let by"), () => {});
+        })""")
+        self.script("() => { if (window.violations) window.violations.length = 0; }")  # seen, as it must be
+        self.assertIn("connect-src", policy, f"no policy in force refused the fetch: {policy}")
         directives = {}
         for directive in filter(None, (part.strip() for part in policy.split(";"))):
             name, *sources = directive.split()
@@ -406,10 +420,9 @@ class PageChecks:
         self.assertEqual(set(directives) - set(POLICY), set(), "directives beyond what the page needs")
         for name, sources in directives.items():
             self.assertLessEqual(sources, POLICY[name], f"{name} allows more than the page needs")
-        self.assertEqual(directives["default-src"], {"'none'"}, "what no directive names must be refused")
-        # What the engine makes of it: the same policy, as the page is shown.
-        seen = self.script("() => document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
-        self.assertEqual(seen, policy)
+        self.assertEqual(directives.get("default-src"), {"'none'"}, "what no directive names must be refused")
+        for name in UNLESS_NAMED_ALLOWED:
+            self.assertIn(name, directives, f"without {name}, which default-src does not stand in for, all is allowed")
 
     def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
         with open(os.path.join(ARGS.page, "index.html")) as page:
