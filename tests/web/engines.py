@@ -13,6 +13,7 @@ ends by its own id.
 What each can do beyond the common calls is in its `can` set:
   viewport   a screen of any size at any device pixel ratio
   touch      taps and holds of a finger
+  pen        a pen's press and release, each when asked (a mouse's every engine has)
   devtools   Chromium's own protocol (the accessibility tree, installability,
              blocked requests, raw input events)
   tabs       a second tab, which hides the page's (MiniBrowser's new tab
@@ -151,7 +152,7 @@ class SeleniumEngine(Engine):
 
 class Chromium(SeleniumEngine):
     name = "Chromium"
-    can = frozenset({"viewport", "touch", "devtools", "tabs"})
+    can = frozenset({"viewport", "touch", "pen", "devtools", "tabs"})
 
     def __init__(self, folder):
         # The browser, its driver and its server, as the benchmarks start them.
@@ -195,6 +196,12 @@ class Chromium(SeleniumEngine):
         self.touch("touchStart", x, y)
         time.sleep(seconds)
         self.touch("touchEnd", x, y)
+
+    def pointer(self, kind, way, element):
+        """A mouse's or a pen's left button pressed ("down") or let go ("up") on an element."""
+        x, y = self.centre(element)
+        self.cdp("Input.dispatchMouseEvent", type="mousePressed" if way == "down" else "mouseReleased", x=x, y=y,
+                 button="left", buttons=1 if way == "down" else 0, clickCount=1, pointerType=kind)
 
     def forget_http_cache(self):
         """The browser's own cache emptied, so that only a worker can answer."""
@@ -323,10 +330,18 @@ class Firefox(Engine):
             raise RuntimeError(f"Firefox: {result['exceptionDetails'].get('text')}")
         return bidi.deserialise(result["result"])
 
+    def pointer(self, kind, way, element):
+        """A mouse's left button pressed ("down") or let go ("up") on an
+        element: the driver keeps the button's state from call to call. (Its
+        pen is not made: "Unimplemented pointerMove for pointerType pen".)"""
+        x, y = self.centre(element)
+        self.actions(self.pointer_source(kind, {"type": "pointerMove", "x": round(x), "y": round(y)},
+                                         {"type": "pointerDown" if way == "down" else "pointerUp", "button": 0}))
+
     def actions(self, *sources):
         self.bidi.command("input.performActions", context=self.context, actions=list(sources))
 
-    def pointer(self, kind, *actions):
+    def pointer_source(self, kind, *actions):
         return {"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": list(actions)}
 
     def press(self, kind, element, seconds=0):
@@ -335,7 +350,7 @@ class Firefox(Engine):
         if seconds:
             steps.append({"type": "pause", "duration": round(seconds * 1000)})
         steps.append({"type": "pointerUp", "button": 0})
-        self.actions(self.pointer(kind, *steps))
+        self.actions(self.pointer_source(kind, *steps))
 
     def click(self, element):
         self.press("mouse", element)

@@ -42,6 +42,7 @@ SCREENS = ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True), (1920
 PHONES = ((360, 740, 3), (740, 360, 3), (390, 844, 3), (412, 915, 2.625), (768, 1024, 2))
 # What a capability lets an engine do, for the reason of a skip.
 CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch": "send a finger's touch",
+                "pen": "send a pen's press",
                 "devtools": "speak Chromium's DevTools protocol", "tabs": "open a second tab"}
 # The policy's directives, each with the most that the page needs of it.
 POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
@@ -860,6 +861,23 @@ class PhoneChecks:
         arrow3 = CONTROLS_ORDER.index("Arrow3")
         self.assertEqual(set(clicks), {arrow3}, "the pad clicked another control than its right arrow")
         self.assertLessEqual(abs(len(clicks) - expected), 1, f"{len(clicks)} clicks in a hold of {held:.0f} ms: {presses}")
+
+    def test_a_held_pad_arrow_stops_when_a_pen_or_a_mouse_lets_go_of_it_without_leaving_it(self):
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        for kind in ("pen", "mouse"):
+            with self.subTest(kind):
+                if kind != "mouse":
+                    self.need(kind)
+                self.script("() => { clicks.length = 0; presses.length = 0; }")
+                self.engine.pointer(kind, "down", "PadRight")
+                self.await_shown(lambda count: count >= 2, f"the {kind}'s press did not repeat",
+                                 lambda: self.script("() => clicks.length"))
+                self.engine.pointer(kind, "up", "PadRight")
+                clicks = self.settled_clicks()
+                self.assertEqual(set(clicks), {CONTROLS_ORDER.index("Arrow3")})
+                kinds = [kind for kind, _ in self.script("() => presses")]
+                self.assertEqual(kinds, ["pointerdown", "pointerup"], f"the {kind} was not let go on the arrow alone")
 
     def test_a_held_pad_arrow_stops_when_the_finger_leaves_it_or_the_page_is_hidden(self):
         self.need("devtools")  # a finger moved off, and a tab over the page
