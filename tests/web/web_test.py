@@ -238,6 +238,13 @@ class PageCase(unittest.TestCase):
         driver.close()
         driver.switch_to.window(first)
 
+    def copy_of_page(self, without):
+        """The built page without one of its files, in a folder of its own for this test."""
+        folder = tempfile.mkdtemp(prefix="paddleball-without-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(ARGS.page, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns(without))
+        return folder
+
     def serve(self, files):
         """A folder of its own, served on 127.0.0.1 for this test: its URL."""
         folder = tempfile.mkdtemp(prefix="paddleball-probe-")
@@ -477,43 +484,47 @@ class PageChecks:
         self.assertGreater(tick, 0.8 * played * 1000 / 3, "the game did not go on while hidden")
 
     def test_without_its_webassembly_the_page_says_so_in_one_line(self):
-        self.need("devtools")
-        cdp = self.engine.cdp
-        cdp("Network.enable")
-        cdp("Network.setCacheDisabled", cacheDisabled=True)
-        cdp("Network.setBlockedURLs", urls=["*.wasm"])
-        cdp("Network.setBypassServiceWorker", bypass=True)
-        try:
-            self.engine.get(self.engine.url)
-            shown = self.await_shown(bool, "no word of the failed load", lambda: self.script(
-                "() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; }"))
-            self.assertNotIn("\n", shown)
-            self.assertIn("could not", shown)
-            self.assertTrue(self.script("() => document.getElementById('game').hidden"), "a dead window is shown")
-        finally:
-            cdp("Network.setBlockedURLs", urls=[])
-            cdp("Network.setBypassServiceWorker", bypass=False)
-            cdp("Network.setCacheDisabled", cacheDisabled=False)
-            cdp("Network.disable")
+        # From an origin of its own, which no worker holds.
+        for case, server in (("missing", lambda: browser.Server(self.copy_of_page(without="paddleball.wasm"))),
+                             ("refused", lambda: browser.Server(ARGS.page, refused=".wasm"))):
+            with self.subTest(f"the .wasm {case}"):
+                server = server()
+                self.addCleanup(server.stop)
+                self.engine.get(server.url)
+                self.check_one_line_of_failure()
+
+    def check_one_line_of_failure(self):
+        shown = self.await_shown(bool, "no word of the failed load", lambda: self.script(
+            "() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; }"))
+        self.assertNotIn("\n", shown)
+        self.assertIn("could not", shown)
+        self.assertTrue(self.script("() => document.getElementById('game').hidden"), "a dead window is shown")
 
     def test_survives_2000_random_clicks_and_keys_then_plays_normally(self):
-        self.need("devtools")
-        cdp = self.engine.cdp
-        box = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top]; }")
+        left, top = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top]; }")
         pick = random.Random(20261217)
         letters = "abcdefghijklmnopqrstuvxyz"  # no w: the keys below include it
-        special = [("Tab", "Tab"), (" ", "Space"), ("ArrowLeft", "ArrowLeft"), ("W", "KeyW"), ("d", "KeyD")]
+        special = ["\ue004", " ", "\ue012", "W", "d"]  # Tab, Space, the left arrow, W, d
+        pause = {"type": "pause"}
         clicks = 0
         while clicks < 2000:
-            if pick.random() < 0.25:
-                key, code = (lambda c: (c, "Key" + c.upper()))(pick.choice(letters)) if pick.random() < 0.5 else pick.choice(special)
-                cdp("Input.dispatchKeyEvent", type="keyDown", key=key, code=code)
-                cdp("Input.dispatchKeyEvent", type="keyUp", key=key, code=code)
-            else:
-                x, y = box[0] + pick.randrange(477), box[1] + pick.randrange(435)
-                for kind in ("mousePressed", "mouseReleased"):
-                    cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
-                clicks += 1
+            # In batches of the driver's actions: the mouse's clicks and the
+            # keyboard's keys side by side, the one that is done first pausing.
+            mouse, keyboard = [], []
+            while len(mouse) < 600 and clicks < 2000:
+                if pick.random() < 0.25:
+                    key = pick.choice(letters) if pick.random() < 0.5 else pick.choice(special)
+                    keyboard += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+                else:
+                    x, y = round(left) + pick.randrange(477), round(top) + pick.randrange(435)
+                    mouse += [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 0},
+                              {"type": "pointerUp", "button": 0}]
+                    clicks += 1
+            ticks = max(len(mouse), len(keyboard))
+            self.engine.perform([
+                {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                 "actions": mouse + [pause] * (ticks - len(mouse))},
+                {"type": "key", "id": "keyboard", "actions": keyboard + [pause] * (ticks - len(keyboard))}])
         self.assertTrue(self.script("() => Paddleball.ready"))
         self.click("Button2")
         self.await_play()
