@@ -1006,6 +1006,44 @@ def engine_cases(names):
     return cases
 
 
+def each_engine_apart(names, rest):
+    """Each engine's checks in a process of its own, side by side, since each
+    mostly waits on its browser: their reports in turn once all have ended,
+    and whether all passed. With --failfast the first to fail ends the rest.
+    Ended from outside, each ends its browsers."""
+    children = []
+    for name in names:
+        report = tempfile.TemporaryFile()
+        command = [sys.executable, os.path.abspath(__file__), "--page", ARGS.page, "--frame-match", ARGS.frame_match,
+                   "--engines", name, *rest]
+        children.append((name, subprocess.Popen(command, stdout=report, stderr=subprocess.STDOUT), report))
+    def end_all(*_):
+        for _, child, _ in children:
+            if child.returncode is None:
+                child.terminate()
+    def ended(*_):
+        end_all()
+        for _, child, _ in children:
+            child.wait()
+        os._exit(143)
+    signal.signal(signal.SIGTERM, ended)
+    by_pid = {child.pid: child for _, child, _ in children}
+    while any(child.returncode is None for child in by_pid.values()):
+        pid, status = os.wait()  # whichever ends first
+        if pid in by_pid:
+            by_pid[pid].returncode = os.waitstatus_to_exitcode(status)
+            if by_pid[pid].returncode != 0 and ("--failfast" in rest or "-f" in rest):
+                end_all()
+    failed = [name for name, child, _ in children if child.returncode != 0]
+    for name, child, report in children:
+        report.seek(0)
+        sys.stdout.buffer.write(f"\n=== {name}\n".encode() + report.read())
+        sys.stdout.flush()
+    print(f"\nweb_test.py: {len(names) - len(failed)} engines passed, {len(failed)} failed{': ' if failed else ''}"
+          + ", ".join(failed))
+    return 1 if failed else 0
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -1013,7 +1051,10 @@ def main():
     parser.add_argument("--frame-match", required=True)
     parser.add_argument("--engines", default="Chromium,Firefox,WebKit")
     ARGS, rest = parser.parse_known_args()
-    globals().update(engine_cases(ARGS.engines.split(",")))
+    names = ARGS.engines.split(",")
+    if len(names) > 1:
+        return each_engine_apart(names, rest)
+    globals().update(engine_cases(names))
     # Ended from outside (a time-out of CTest's), the browsers still go. At
     # once: unittest would take an exit raised within a test for its error.
     def ended(*_):
