@@ -222,8 +222,9 @@ class Chromium(SeleniumEngine):
                 if kind == "pointerMove":
                     at = (action["x"], action["y"])
                 elif kind in ("pointerDown", "pointerUp"):
+                    button, held = (("left", 1), ("middle", 4), ("right", 2))[action["button"]]
                     self.cdp("Input.dispatchMouseEvent", type="mousePressed" if kind == "pointerDown" else "mouseReleased",
-                             x=at[0], y=at[1], button="left", buttons=1 if kind == "pointerDown" else 0, clickCount=1)
+                             x=at[0], y=at[1], button=button, buttons=held if kind == "pointerDown" else 0, clickCount=1)
                 elif kind in ("keyDown", "keyUp"):
                     value = action["value"]
                     key, code = self.CDP_KEYS.get(value, (value, "Key" + value.upper()))

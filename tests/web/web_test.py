@@ -758,6 +758,25 @@ class PhoneChecks:
                 seen = cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
                 self.assertTrue(seen.get("ignored"), f"{part} is in the accessibility tree")
 
+    def test_a_menu_asked_for_over_the_window_or_the_pad_is_not_opened(self):
+        # A long press on a phone asks for the menu with a contextmenu event;
+        # here the secondary button asks with the same event, since no
+        # engine's driver turns a held finger into one (Chromium's touch and
+        # long tap, Firefox's touch: pointer events alone).
+        for part, screen in (("Image1", None), ("Button5", None), ("PadRight", "touch"), ("PadPause", "touch")):
+            with self.subTest(part):
+                if screen:
+                    self.touch_screen(600, 800, 1)
+                self.script("""() => { if (!window.menus)
+                    addEventListener("contextmenu", (event) => menus.push([event.target.id, event.defaultPrevented]));
+                  window.menus = []; }""")
+                x, y = (round(at) for at in self.engine.centre(part))
+                self.engine.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                      "actions": [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 2},
+                                                  {"type": "pointerUp", "button": 2}]}])
+                menus = self.await_shown(bool, "no menu was asked for", lambda: self.script("() => menus"))
+                self.assertEqual(menus, [[part, True]], "a menu was let open")
+
     def walls(self, area):
         """The black bands' widths at the play area's left, right, top and
         bottom: the frame's 3 pixels, or a wall's where it is wider. Each the
