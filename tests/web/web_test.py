@@ -364,6 +364,27 @@ class PageChecks:
         self.assertEqual(misses[best], 0, f"the score {text!r} at a ratio of {ratio} is not the browser's own text: "
                                           f"{len(ink)} pixels of ink, {misses[best]} unlike it at best")
 
+    def test_a_new_pixel_ratio_with_the_page_open_draws_the_paused_frame_anew_at_it(self):
+        self.need("viewport")  # WebKitGTK's ratio is GDK_SCALE's, set at its start; its driver has no zoom
+        self.click("Button2")
+        self.await_shown(self.shows_play, "no play")
+        self.click("Button3")
+        tick = self.frame_tick(self.steady_play_area())
+        self.assertIsNotNone(tick, "the paused picture is no frame of the game")
+        # Each with a new size as well: Chromium's emulation tells the page
+        # of a new ratio only with one, as a move to another screen brings.
+        for width, ratio in ((820, 2), (840, 3), (800, 1)):
+            with self.subTest(ratio=ratio):
+                self.engine.viewport(width, 700, ratio, mobile=False)
+                self.await_shown(lambda size: size == [360 * ratio, 300 * ratio],
+                                 f"the paused frame was not drawn anew at a ratio of {ratio}",
+                                 lambda: self.script("() => [Image1.width, Image1.height]"))
+                # Put on the canvas with the next animation frame: once two have passed.
+                self.script("() => new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown)))")
+                self.check_backing_store()
+                self.assertEqual(self.frame_tick(self.play_area(), ratio), tick,
+                                 f"not the paused frame, exact, at a ratio of {ratio}")
+
     def test_keys_act_only_while_a_play_button_or_the_play_area_has_the_focus(self):
         self.click("Button2")
         self.click("Button3")  # the focus on Pause
