@@ -48,11 +48,14 @@ CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch
 POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
           "img-src": {"'self'"}, "connect-src": {"'self'"}, "manifest-src": {"'self'"}, "worker-src": {"'self'"},
           "base-uri": {"'none'"}, "form-action": {"'none'"}}
-# The directives of those that default-src does not stand in for, which allow
-# everything unless named: a <base> anywhere, a form sent anywhere. (The
-# others of that kind, frame-ancestors, sandbox and reporting, have no effect
-# in a policy given by a <meta> tag, the page's only one.)
-UNLESS_NAMED_ALLOWED = ("base-uri", "form-action")
+# Where each directive falls back to when it is not given, as the policy's
+# rules have it: a directive that falls back to none allows everything unless
+# named (a <base> anywhere, a form sent anywhere). The others of that kind,
+# frame-ancestors, sandbox and reporting, have no effect in a policy given by
+# a <meta> tag, the page's only one.
+FALLS_BACK_TO = {"default-src": None, "script-src": "default-src", "style-src": "default-src",
+                 "img-src": "default-src", "connect-src": "default-src", "manifest-src": "default-src",
+                 "worker-src": "child-src", "child-src": "script-src", "base-uri": None, "form-action": None}
 
 # The engines started so far, by name: each once, the first time a test needs it.
 RUNNING = {}
@@ -447,11 +450,15 @@ class PageChecks:
             self.assertNotIn(name, directives, "a directive given twice")
             directives[name] = set(sources)
         self.assertEqual(set(directives) - set(POLICY), set(), "directives beyond what the page needs")
-        for name, sources in directives.items():
-            self.assertLessEqual(sources, POLICY[name], f"{name} allows more than the page needs")
         self.assertEqual(directives.get("default-src"), {"'none'"}, "what no directive names must be refused")
-        for name in UNLESS_NAMED_ALLOWED:
-            self.assertIn(name, directives, f"without {name}, which default-src does not stand in for, all is allowed")
+        # Each as it stands in force: given, or what it falls back to.
+        def in_force(name):
+            while name and name not in directives:
+                name = FALLS_BACK_TO[name]
+            return (name, directives[name]) if name else ("nothing", {"*"})
+        for name, needed in POLICY.items():
+            given_by, sources = in_force(name)
+            self.assertLessEqual(sources, needed, f"{name}, as {given_by} gives it, allows more than the page needs")
 
     def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
         with open(os.path.join(ARGS.page, "index.html")) as page:
