@@ -14,10 +14,11 @@ What each can do beyond the common calls is in its `can` set:
   viewport   a screen of any size at any device pixel ratio
   touch      taps and holds of a finger
   pen        a pen's press and release, each when asked (a mouse's every engine has)
-  devtools   Chromium's own protocol (the accessibility tree, installability,
-             blocked requests, raw input events)
+  devtools   Chromium's own protocol (raw input events, keys by their place)
   tabs       a second tab, which hides the page's (MiniBrowser's new tab
              leaves it shown)
+  accessibility   the accessibility tree, read back
+  installability  whether the page can be installed, as the browser judges
 """
 import glob
 import os
@@ -111,6 +112,17 @@ class Engine:
         left, top, right, bottom = self.rect(element)
         return (left + right) / 2, (top + bottom) / 2
 
+    def pointer(self, kind, way, element):
+        """A pointer's left button pressed ("down"), moved ("move") or let go
+        ("up") on an element, through WebDriver's actions, whose driver keeps
+        the button's state from call to call. (Firefox's makes no pen:
+        "Unimplemented pointerMove for pointerType pen".)"""
+        x, y = self.centre(element)
+        steps = [{"type": "pointerMove", "x": round(x), "y": round(y)}]
+        if way != "move":
+            steps.append({"type": "pointerDown" if way == "down" else "pointerUp", "button": 0})
+        self.perform([{"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": steps}])
+
     def close(self):
         self.server.stop()
         if self.profile:
@@ -145,6 +157,17 @@ class SeleniumEngine(Engine):
         """WebDriver's input actions, as the protocol gives them: a list of sources."""
         self.driver.execute(Command.W3C_ACTIONS, {"actions": sources})
 
+    def hide_page_for(self, seconds):
+        """The page hidden behind a new tab for a while, then shown again."""
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.driver.get("about:blank")
+            time.sleep(seconds)
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
     def close(self):
         try:
             self.driver.quit()
@@ -157,7 +180,7 @@ class SeleniumEngine(Engine):
 
 class Chromium(SeleniumEngine):
     name = "Chromium"
-    can = frozenset({"viewport", "touch", "pen", "devtools", "tabs"})
+    can = frozenset({"viewport", "touch", "pen", "devtools", "tabs", "accessibility", "installability"})
 
     def __init__(self, folder):
         # The browser, its driver and its server, as the benchmarks start them.
@@ -203,10 +226,13 @@ class Chromium(SeleniumEngine):
         self.touch("touchEnd", x, y)
 
     def pointer(self, kind, way, element):
-        """A mouse's or a pen's left button pressed ("down") or let go ("up") on an element."""
+        """A mouse's or a pen's left button pressed ("down"), moved while
+        held ("move") or let go ("up") on an element, as the DevTools
+        protocol's raw events."""
         x, y = self.centre(element)
-        self.cdp("Input.dispatchMouseEvent", type="mousePressed" if way == "down" else "mouseReleased", x=x, y=y,
-                 button="left", buttons=1 if way == "down" else 0, clickCount=1, pointerType=kind)
+        kinds = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}
+        self.cdp("Input.dispatchMouseEvent", type=kinds[way], x=x, y=y, button="left",
+                 buttons=0 if way == "up" else 1, clickCount=1, pointerType=kind)
 
     # The keys that the tests send by WebDriver's codes, as the DevTools protocol names them.
     CDP_KEYS = {"\ue004": ("Tab", "Tab"), "\ue012": ("ArrowLeft", "ArrowLeft"), " ": (" ", "Space")}
@@ -306,7 +332,7 @@ class WebKit(SeleniumEngine):
 
 class Firefox(Engine):
     name = "Firefox"
-    can = frozenset({"viewport", "touch"})
+    can = frozenset({"viewport", "touch", "tabs"})
 
     def __init__(self, folder, coarse=False):
         super().__init__(folder)
@@ -357,19 +383,28 @@ class Firefox(Engine):
             raise RuntimeError(f"Firefox: {result['exceptionDetails'].get('text')}")
         return bidi.deserialise(result["result"])
 
-    def pointer(self, kind, way, element):
-        """A mouse's left button pressed ("down") or let go ("up") on an
-        element: the driver keeps the button's state from call to call. (Its
-        pen is not made: "Unimplemented pointerMove for pointerType pen".)"""
-        x, y = self.centre(element)
-        self.actions(self.pointer_source(kind, {"type": "pointerMove", "x": round(x), "y": round(y)},
-                                         {"type": "pointerDown" if way == "down" else "pointerUp", "button": 0}))
-
     def actions(self, *sources):
         self.bidi.command("input.performActions", context=self.context, actions=list(sources))
 
     def perform(self, sources):
         self.actions(*sources)
+
+    def touch(self, kind, x, y):
+        """A finger put down, moved or lifted ("touchStart", "touchMove",
+        "touchEnd", as Chromium's protocol names them) at a point."""
+        steps = [{"type": "pointerMove", "x": round(x), "y": round(y)}]
+        if kind != "touchMove":
+            steps.append({"type": "pointerDown" if kind == "touchStart" else "pointerUp", "button": 0})
+        self.actions(self.pointer_source("touch", *steps))
+
+    def hide_page_for(self, seconds):
+        """The page hidden behind a new tab for a while, then shown again."""
+        tab = self.bidi.command("browsingContext.create", type="tab")["context"]
+        try:
+            time.sleep(seconds)
+        finally:
+            self.bidi.command("browsingContext.close", context=tab)
+            self.bidi.command("browsingContext.activate", context=self.context)
 
     def pointer_source(self, kind, *actions):
         return {"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": list(actions)}

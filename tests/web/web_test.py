@@ -1,14 +1,18 @@
 """The web page in three browser engines, one table of checks run in each
-(engines.py): Chromium, Firefox and WebKit. Each engine makes every check
-that its driver can; a check that it cannot make is skipped, saying why, so
-that the run's list is the table of what was checked where. The checks: the
-layout, the frames against the Linux build's rules at ratios 1 and 2 and on
-phones' screens, the keys by focus, Esc, taps, play offline, a new build,
-and the page's policy, which must refuse nothing on any page that a test
-loads; in Chromium alone, what its accessibility tree tells, installability,
-a page without its WebAssembly, a hidden page that catches up, and 2,000
-random clicks and keys. The page is served from 127.0.0.1 by Python's own
-server; servers, drivers and browsers are ended by their own ids.
+(engines.py): Chromium, Firefox and WebKit, each in a process of its own,
+side by side. Each engine makes every check that its driver can; a check
+that it cannot make is skipped, saying why, so that the run's list is the
+table of what was checked where. The checks: the layout, the frames against
+the Linux build's rules at ratios 1 to 3 and on phones' screens, with the
+score's glyphs held to the browser's own text, a paused frame drawn anew at
+a new ratio, one press of each arrow and wall button on the form and the
+pad, the keys by focus, Esc, taps, a held arrow let go by each pointer, no
+menu over the window, play offline, a new build, the page without its
+WebAssembly, 2,000 random clicks and keys, and the page's policy as the
+browser holds it, which must refuse nothing on any page that a test loads;
+in Chromium alone, what its accessibility tree tells, installability, a
+hidden page that catches up. The page is served from 127.0.0.1 by Python's
+own server; servers, drivers and browsers are ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
@@ -43,7 +47,8 @@ PHONES = ((360, 740, 3), (740, 360, 3), (390, 844, 3), (412, 915, 2.625), (768, 
 # What a capability lets an engine do, for the reason of a skip.
 CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch": "send a finger's touch",
                 "pen": "send a pen's press",
-                "devtools": "speak Chromium's DevTools protocol", "tabs": "open a second tab"}
+                "devtools": "speak Chromium's DevTools protocol", "tabs": "hide the page behind a second tab",
+                "accessibility": "read the accessibility tree", "installability": "tell whether a page is installable"}
 # The policy's directives, each with the most that the page needs of it.
 POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
           "img-src": {"'self'"}, "connect-src": {"'self'"}, "manifest-src": {"'self'"}, "worker-src": {"'self'"},
@@ -229,17 +234,6 @@ class PageCase(unittest.TestCase):
                     if fill != black and px(x + 58, y + 58) == fill:
                         return (x, y)
         return None
-
-    def hide_page_for(self, seconds):
-        """The page hidden behind a new tab for a while, then shown again."""
-        driver = self.engine.driver
-        first = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
-        driver.get("about:blank")
-        time.sleep(seconds)
-        driver.close()
-        driver.switch_to.window(first)
 
     def copy_of_page(self, without):
         """The built page without one of its files, in a folder of its own for this test."""
@@ -478,7 +472,7 @@ class PageChecks:
         self.script("() => { if (window.violations) window.violations.length = 0; }")  # seen, as it must be
 
     def test_the_accessibility_tree_names_the_controls_and_tells_the_score(self):
-        self.need("devtools")
+        self.need("accessibility")
         self.click("Button2")
         self.script("() => document.getElementById('Image1').focus()")
         value = lambda node, key: (node.get(key) or {}).get("value")
@@ -501,7 +495,7 @@ class PageChecks:
                     " () => shown.push(document.visibilityState)); }")
         self.click("Button2")
         started = time.monotonic()
-        self.hide_page_for(1.5)
+        self.engine.hide_page_for(1.5)
         self.assertEqual(self.script("() => window.shown"), ["hidden", "visible"])
         shown = self.play_area()
         self.await_shown(lambda area: area != shown, "no frame once the page was shown again")
@@ -778,7 +772,7 @@ class PhoneChecks:
         stops = self.tab_stops(12)
         self.assertEqual([stop for stop in stops if stop.startswith("Pad")], [], f"Tab reached the pad: {stops}")
         self.assertIn("Image1", stops)
-        if "devtools" in self.engine.can:
+        if "accessibility" in self.engine.can:
             cdp = self.engine.cdp
             document = cdp("DOM.getDocument")["root"]["nodeId"]
             for part in [*self.PAD, *self.TWINS]:
@@ -938,22 +932,22 @@ class PhoneChecks:
                 self.assertEqual(kinds, ["pointerdown", "pointerup"], f"the {kind} was not let go on the arrow alone")
 
     def test_a_held_pad_arrow_stops_when_the_finger_leaves_it_or_the_page_is_hidden(self):
-        self.need("devtools")  # a finger moved off, and a tab over the page
+        self.need("touch")
+        self.need("tabs")  # a tab over the page
         self.touch_screen(600, 800, 1)
         self.count_arrow_clicks()
         x, y = self.engine.centre("PadUp")
         self.engine.touch("touchStart", x, y)
-        self.engine.touch("touchMove", x, y + 200)  # off the pad
+        self.engine.touch("touchMove", 8, y)  # off the pad, at the screen's left
         time.sleep(0.8)  # past the first repeat
-        self.engine.touch("touchEnd", x, y + 200)
+        self.engine.touch("touchEnd", 8, y)
         self.assertEqual(len(self.settled_clicks()), 1, "the arrow repeated after the finger left it")
         self.engine.touch("touchStart", x, y)
-        self.hide_page_for(0.8)  # past the first repeat
+        self.engine.hide_page_for(0.8)  # past the first repeat
         self.engine.touch("touchEnd", x, y)
         self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
 
     def test_a_twin_clicks_only_for_a_press_that_began_and_ended_on_it(self):
-        self.need("devtools")  # a finger moved while held
         self.touch_screen(600, 800, 1)
         self.count_arrow_clicks()
         x, y = self.engine.centre("PadPause")
@@ -964,17 +958,14 @@ class PhoneChecks:
         self.assertEqual(self.focused(), "Button2", "the focus moved")
         # A pen or mouse keeps one pointer id from press to press: a press
         # that began on another twin, let go on Pause's, clicks neither.
-        mouse = lambda kind, at: self.engine.cdp("Input.dispatchMouseEvent", type=kind, x=at[0], y=at[1], button="left",
-                                                 buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
-        pause, resume, right = (self.engine.centre(part) for part in ("PadPause", "PadResume", "PadRight"))
-        for start, end in ((pause, right), (resume, pause)):
-            mouse("mousePressed", start)
-            mouse("mouseMoved", end)
-            mouse("mouseReleased", end)
+        for start, end in (("PadPause", "PadRight"), ("PadResume", "PadPause")):
+            self.engine.pointer("mouse", "down", start)
+            self.engine.pointer("mouse", "move", end)
+            self.engine.pointer("mouse", "up", end)
         self.assertEqual(self.settled_clicks(), [], "a twin clicked for a press that began elsewhere")
 
     def test_the_page_is_installable_with_its_manifest(self):
-        self.need("devtools")
+        self.need("installability")
         errors = self.engine.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
         self.assertEqual(errors, [])
         manifest = self.script("() => fetch('manifest.webmanifest').then((r) => r.json())")
