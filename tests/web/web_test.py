@@ -10,9 +10,10 @@ pad, the keys by focus, Esc, taps, a held arrow let go by each pointer, no
 menu over the window, play offline, a new build, the page without its
 WebAssembly, 2,000 random clicks and keys, and the page's policy as the
 browser holds it, which must refuse nothing on any page that a test loads;
-in Chromium alone, what its accessibility tree tells, installability, a
-hidden page that catches up. The page is served from 127.0.0.1 by Python's
-own server; servers, drivers and browsers are ended by their own ids.
+a hidden page that catches up in Chromium and Firefox; in Chromium alone,
+what its accessibility tree tells and installability. The page is served
+from 127.0.0.1 by Python's own server; servers, drivers and browsers are
+ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
@@ -333,8 +334,8 @@ class PageChecks:
         """The score on the paddle of a new game's paused frame, pixel for
         pixel, is the browser's own text at this ratio, blended in black on
         the paddle's colour as the game blends its glyphs: from the score's
-        place, on a baseline that may differ by the rounding of the font's
-        ascent (up to a pixel at ratio 1, times the ratio)."""
+        place, on a baseline within two pixels times the ratio of the test's
+        own (the font's ascent may be rounded at another size)."""
         width, height, data = area
         device = lambda logical: math.floor(logical * ratio + 0.5)
         pixel = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3]
