@@ -446,6 +446,64 @@ TEST_F(Window, APixelRatioChangeMakesTheSurfaceAnewAndTheNextFrameIsWhole)
     }
 }
 
+// Paused, where no next frame comes, a new pixel ratio draws the picture
+// anew at it before the next paint: the paused frame as its tick drew it
+// (a command since then shows only with the next tick); the game and its
+// random draws go on as they stood.
+TEST_F(Window, APixelRatioChangeWhilePausedDrawsThePausedFrameAnewAtIt)
+{
+    window.click(Control::Button2);
+    play(30ms);
+    window.click(Control::Button3);
+    window.click(Control::Arrow3);
+    for (const double ratio : {2.0, 1.5, 1.0}) {
+        frontEnd.ratio = ratio;
+        const int pictures = frontEnd.pictures;
+        window.beforePaint();
+        EXPECT_EQ(frontEnd.pictures, pictures + 1) << ratio;
+        EXPECT_EQ(frontEnd.screen, TestPlay(ratio).ticks(10).canvas.image()) << ratio;
+        window.beforePaint(); // at the ratio it was drawn at: nothing to draw
+        EXPECT_EQ(frontEnd.pictures, pictures + 1) << ratio;
+    }
+    window.click(Control::Button4);
+    play(3ms);
+    TestPlay perfect;
+    perfect.ticks(10).then([](Game &game) { game.movePaddleRight(); }).ticks(1);
+    EXPECT_EQ(state(), perfect.game.state());
+    EXPECT_EQ(frontEnd.screen, perfect.canvas.image());
+
+}
+
+// The same for a picture that Re/Start's frame was drawn over, and for the
+// blank field, each drawn anew as a window on a screen of that ratio drew it.
+TEST_F(Window, APixelRatioChangeDrawsReStartsFrameAndTheBlankFieldAnewAtIt)
+{
+    const auto pausedOverReStart = [](GameWindow &played, RecordingFrontEnd &front) {
+        played.click(Control::Button2);
+        front.runFor(played, 30ms);
+        played.click(Control::Button3);
+        played.click(Control::Button2); // its frame over the paused one
+        played.click(Control::Button3); // before a tick
+    };
+    pausedOverReStart(window, frontEnd);
+    RecordingFrontEnd atTwo;
+    atTwo.ratio = 2;
+    GameWindow sharp{atTwo, testFont()};
+    sharp.setInSight(true, 60);
+    pausedOverReStart(sharp, atTwo);
+    frontEnd.ratio = 2;
+    window.beforePaint();
+    EXPECT_EQ(frontEnd.screen, atTwo.screen);
+
+    window.click(Control::Button1);
+    sharp.click(Control::Button1);
+    frontEnd.ratio = 1;
+    window.beforePaint();
+    frontEnd.ratio = 2;
+    window.beforePaint();
+    EXPECT_EQ(frontEnd.screen, atTwo.screen);
+}
+
 TEST_F(Window, ThePlayAreaTellsTheScoreAndTheStateOfPlay)
 {
     EXPECT_EQ(window.describePlayArea(), "Score: 0, stopped");

@@ -6,6 +6,26 @@
 
 namespace {
 constexpr std::int32_t kFramePenWidth = 5;
+
+// Stop's picture: the blank field in its frame.
+void drawBlankField(Surface &surface)
+{
+    surface.pen().width = kFramePenWidth;
+    surface.brush().colour = kWhite;
+    surface.pen().colour = kBlack;
+    surface.Rectangle(0, 0, surface.Width(), surface.Height());
+    surface.FillRect(0, 0, surface.Width(), surface.Height());
+    surface.Rectangle(0, 0, surface.Width(), surface.Height());
+}
+
+// Re/Start's frame, over whatever the field shows.
+void drawFrame(Surface &surface)
+{
+    surface.brush().colour = kWhite;
+    surface.pen().colour = kBlack;
+    surface.pen().width = kFramePenWidth;
+    surface.Rectangle(0, 0, surface.Width(), surface.Height());
+}
 } // namespace
 
 // Marks a call from outside; when the outermost one ends, the front end is
@@ -72,6 +92,8 @@ void GameWindow::beforePaint()
 {
     const Entry entry(*this);
     runDueTicks();
+    if (surface_ && surfaceRatio_ != frontEnd_.pixelRatio())
+        drawAnew();
 }
 
 void GameWindow::wake()
@@ -120,15 +142,11 @@ void GameWindow::present()
 void GameWindow::Button1Click()
 {
     const Entry entry(*this);
-    Surface &surface = canvas();
-    surface.pen().width = kFramePenWidth;
     Timer1.setEnabled(false);
-    surface.brush().colour = kWhite;
-    surface.pen().colour = kBlack;
-    surface.Rectangle(0, 0, surface.Width(), surface.Height());
-    surface.FillRect(0, 0, surface.Width(), surface.Height());
-    surface.Rectangle(0, 0, surface.Width(), surface.Height());
+    drawBlankField(canvas());
     random_.Randomize();
+    drawn_ = Drawn::BlankField;
+    framedSince_ = false;
     present();
     setPlayState(PlayState::Stopped);
 }
@@ -137,10 +155,8 @@ void GameWindow::Button2Click()
 {
     const Entry entry(*this);
     Surface &surface = canvas();
-    surface.brush().colour = kWhite;
-    surface.pen().colour = kBlack;
-    surface.pen().width = kFramePenWidth;
-    surface.Rectangle(0, 0, surface.Width(), surface.Height());
+    drawFrame(surface);
+    framedSince_ = true;
     game_.reset(surface.Width(), surface.Height());
     // The first frame's score, ready before play so that frame costs no more
     // than the rest; assistive technology hears of the new score at once.
@@ -201,9 +217,29 @@ void GameWindow::Button2KeyDown(int key)
 void GameWindow::Timer1Timer()
 {
     const Entry entry(*this);
+    drawn_ = Drawn::Tick;
+    tickFrom_ = game_.state();
+    tickRandom_ = random_;
+    framedSince_ = false;
     game_.tick(canvas());
     present();
     announceScore();
+}
+
+void GameWindow::drawAnew()
+{
+    Surface &surface = canvas();
+    if (drawn_ == Drawn::BlankField) {
+        drawBlankField(surface);
+    } else if (drawn_ == Drawn::Tick) {
+        RandomSource random = tickRandom_; // the game's own draws go on untouched
+        Game replay(random);
+        replay.state() = tickFrom_;
+        replay.tick(surface);
+    }
+    if (framedSince_)
+        drawFrame(surface);
+    present();
 }
 
 void GameWindow::setPlayState(PlayState state)

@@ -63,7 +63,8 @@ public:
     // the focus, by virtual key code (VirtualKey).
     void keyDown(int virtualKey);
     // Before the play area is painted: the picture then shows the game as it
-    // stands.
+    // stands, drawn anew at the screen's pixel ratio where that changed
+    // since it was drawn (a paused or stopped game draws no next frame).
     void beforePaint();
     // The wake that the front end was asked for.
     void wake();
@@ -114,6 +115,9 @@ private:
     void present();
     void announceScore();
     void setPlayState(PlayState state);
+    // The picture drawn again, as it was drawn, on a surface made anew at the
+    // screen's ratio.
+    void drawAnew();
 
     FrontEnd &frontEnd_;
     const Font &font_;
@@ -124,6 +128,19 @@ private:
     std::optional<Surface> surface_;
     double surfaceRatio_ = 0; // the pixel ratio the surface was made for
     ShownPicture shown_;
+    // How the surface's picture was drawn, to draw it again: the blank field
+    // (Stop) or the last tick's frame, from the state and random draws that
+    // tick began with; and whether Re/Start's frame was drawn over it.
+    enum class Drawn
+    {
+        Nothing,
+        BlankField,
+        Tick
+    };
+    Drawn drawn_ = Drawn::Nothing;
+    GameState tickFrom_;
+    RandomSource tickRandom_;
+    bool framedSince_ = false;
     PlayState playState_ = PlayState::Stopped;
     int depth_ = 0; // calls under way, which rearm when the outermost ends
     std::optional<FrontEnd::Time> armedAt_;

@@ -3,7 +3,9 @@
 // other builds, which hand it a screenshot as a binary PPM file (P6) of the
 // play area at SCALE device pixels to the logical one (a fraction too).
 //
-//   frame_match PICTURE.ppm [SCALE [every]]  prints "tick N PX PY", or exits 1
+//   frame_match PICTURE.ppm [SCALE [every]]  prints "tick N PX PY S", or exits 1
+//
+// PX and PY are the ball's place as the tick drew it, S the score it printed.
 //
 // With "every", the score's glyphs are compared too: for a picture that this
 // build drew, matched on the same platform, whose fonts render alike.
@@ -31,6 +33,6 @@ int main(int argc, char **argv)
         findFrameFromLaunch(shot.convertToFormat(QImage::Format_RGB32), 200000, scale, compared);
     if (!shown)
         return 1;
-    std::printf("tick %d %d %d\n", shown->tick, shown->before.PX, shown->before.PY);
+    std::printf("tick %d %d %d %d\n", shown->tick, shown->before.PX, shown->before.PY, shown->after.S);
     return 0;
 }

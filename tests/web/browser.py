@@ -15,19 +15,35 @@ def free_port():
         return s.getsockname()[1]
 
 
+# Python's own server, but one that answers a request for a path with the
+# given ending by closing the connection: a fetch that fails on the network.
+REFUSING_SERVER = """
+import functools, http.server, sys
+port, folder, refused = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.split("?")[0].endswith(refused):
+            self.close_connection = True
+        else:
+            super().do_GET()
+http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder)).serve_forever()
+"""
+
+
 class Server:
     """Python's own server for a folder on 127.0.0.1, at one port for its
-    whole life, so that a page stays of one origin across a stop and a start."""
+    whole life, so that a page stays of one origin across a stop and a start;
+    one that refuses the paths with a given ending, if told."""
 
-    def __init__(self, folder):
-        self.folder, self.port, self.process = folder, free_port(), None
+    def __init__(self, folder, refused=None):
+        self.folder, self.port, self.process, self.refused = folder, free_port(), None, refused
         self.url = "http://127.0.0.1:%d/" % self.port
         self.start()
 
     def start(self):
-        self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-                                         "--directory", self.folder], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        command = ([sys.executable, "-c", REFUSING_SERVER, str(self.port), self.folder, self.refused] if self.refused
+                   else [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1", "--directory", self.folder])
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline and self.process.poll() is None:
             try:
@@ -102,6 +118,14 @@ def read_canvas(driver, element="Image1"):
 def frame_tick(frame_match, area, scale=1):
     """The tick of the first game after launch that the picture shows, by the
     Linux build's rules (frame_match), or None."""
+    shown = replayed_frame(frame_match, area, scale)
+    return shown and shown["tick"]
+
+
+def replayed_frame(frame_match, area, scale=1):
+    """The frame of the first game after launch that the picture shows, by
+    the Linux build's rules (frame_match): its tick and the score it printed;
+    or None."""
     width, height, data = area
     with tempfile.NamedTemporaryFile(suffix=".ppm", delete=False) as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
@@ -111,4 +135,7 @@ def frame_tick(frame_match, area, scale=1):
         out = subprocess.run([frame_match, name, str(scale)], capture_output=True, text=True, timeout=300)
     finally:
         os.unlink(name)
-    return int(out.stdout.split()[1]) if out.returncode == 0 else None
+    if out.returncode != 0:
+        return None
+    words = out.stdout.split()  # tick N PX PY S
+    return {"tick": int(words[1]), "score": int(words[4])}

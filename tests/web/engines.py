@@ -13,10 +13,12 @@ ends by its own id.
 What each can do beyond the common calls is in its `can` set:
   viewport   a screen of any size at any device pixel ratio
   touch      taps and holds of a finger
-  devtools   Chromium's own protocol (the accessibility tree, installability,
-             blocked requests, raw input events)
+  pen        a pen's press and release, each when asked (a mouse's every engine has)
+  devtools   Chromium's own protocol (raw input events, keys by their place)
   tabs       a second tab, which hides the page's (MiniBrowser's new tab
              leaves it shown)
+  accessibility   the accessibility tree, read back
+  installability  whether the page can be installed, as the browser judges
 """
 import glob
 import os
@@ -30,6 +32,7 @@ import warnings
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.remote.command import Command
 
 import bidi
 import browser
@@ -109,6 +112,17 @@ class Engine:
         left, top, right, bottom = self.rect(element)
         return (left + right) / 2, (top + bottom) / 2
 
+    def pointer(self, kind, way, element):
+        """A pointer's left button pressed ("down"), moved ("move") or let go
+        ("up") on an element, through WebDriver's actions, whose driver keeps
+        the button's state from call to call. (Firefox's makes no pen:
+        "Unimplemented pointerMove for pointerType pen".)"""
+        x, y = self.centre(element)
+        steps = [{"type": "pointerMove", "x": round(x), "y": round(y)}]
+        if way != "move":
+            steps.append({"type": "pointerDown" if way == "down" else "pointerUp", "button": 0})
+        self.perform([{"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": steps}])
+
     def close(self):
         self.server.stop()
         if self.profile:
@@ -139,6 +153,21 @@ class SeleniumEngine(Engine):
         for key in keys:
             ActionChains(self.driver).send_keys(key).perform()
 
+    def perform(self, sources):
+        """WebDriver's input actions, as the protocol gives them: a list of sources."""
+        self.driver.execute(Command.W3C_ACTIONS, {"actions": sources})
+
+    def hide_page_for(self, seconds):
+        """The page hidden behind a new tab for a while, then shown again."""
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            self.driver.get("about:blank")
+            time.sleep(seconds)
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(first)
+
     def close(self):
         try:
             self.driver.quit()
@@ -151,7 +180,7 @@ class SeleniumEngine(Engine):
 
 class Chromium(SeleniumEngine):
     name = "Chromium"
-    can = frozenset({"viewport", "touch", "devtools", "tabs"})
+    can = frozenset({"viewport", "touch", "pen", "devtools", "tabs", "accessibility", "installability"})
 
     def __init__(self, folder):
         # The browser, its driver and its server, as the benchmarks start them.
@@ -195,6 +224,37 @@ class Chromium(SeleniumEngine):
         self.touch("touchStart", x, y)
         time.sleep(seconds)
         self.touch("touchEnd", x, y)
+
+    def pointer(self, kind, way, element):
+        """A mouse's or a pen's left button pressed ("down"), moved while
+        held ("move") or let go ("up") on an element, as the DevTools
+        protocol's raw events."""
+        x, y = self.centre(element)
+        kinds = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}
+        self.cdp("Input.dispatchMouseEvent", type=kinds[way], x=x, y=y, button="left",
+                 buttons=0 if way == "up" else 1, clickCount=1, pointerType=kind)
+
+    # The keys that the tests send by WebDriver's codes, as the DevTools protocol names them.
+    CDP_KEYS = {"\ue004": ("Tab", "Tab"), "\ue012": ("ArrowLeft", "ArrowLeft"), " ": (" ", "Space")}
+
+    def perform(self, sources):
+        """WebDriver's input actions, a mouse's and the keyboard's, sent as the
+        DevTools protocol's raw events: three times as fast as the driver's
+        own, which waits on each. A move only places the next press."""
+        at = (0, 0)
+        for tick in zip(*(source["actions"] for source in sources)):
+            for action in tick:
+                kind = action["type"]
+                if kind == "pointerMove":
+                    at = (action["x"], action["y"])
+                elif kind in ("pointerDown", "pointerUp"):
+                    button, held = (("left", 1), ("middle", 4), ("right", 2))[action["button"]]
+                    self.cdp("Input.dispatchMouseEvent", type="mousePressed" if kind == "pointerDown" else "mouseReleased",
+                             x=at[0], y=at[1], button=button, buttons=held if kind == "pointerDown" else 0, clickCount=1)
+                elif kind in ("keyDown", "keyUp"):
+                    value = action["value"]
+                    key, code = self.CDP_KEYS.get(value, (value, "Key" + value.upper()))
+                    self.cdp("Input.dispatchKeyEvent", type=kind, key=key, code=code)
 
     def forget_http_cache(self):
         """The browser's own cache emptied, so that only a worker can answer."""
@@ -272,7 +332,7 @@ class WebKit(SeleniumEngine):
 
 class Firefox(Engine):
     name = "Firefox"
-    can = frozenset({"viewport", "touch"})
+    can = frozenset({"viewport", "touch", "tabs"})
 
     def __init__(self, folder, coarse=False):
         super().__init__(folder)
@@ -326,7 +386,27 @@ class Firefox(Engine):
     def actions(self, *sources):
         self.bidi.command("input.performActions", context=self.context, actions=list(sources))
 
-    def pointer(self, kind, *actions):
+    def perform(self, sources):
+        self.actions(*sources)
+
+    def touch(self, kind, x, y):
+        """A finger put down, moved or lifted ("touchStart", "touchMove",
+        "touchEnd", as Chromium's protocol names them) at a point."""
+        steps = [{"type": "pointerMove", "x": round(x), "y": round(y)}]
+        if kind != "touchMove":
+            steps.append({"type": "pointerDown" if kind == "touchStart" else "pointerUp", "button": 0})
+        self.actions(self.pointer_source("touch", *steps))
+
+    def hide_page_for(self, seconds):
+        """The page hidden behind a new tab for a while, then shown again."""
+        tab = self.bidi.command("browsingContext.create", type="tab")["context"]
+        try:
+            time.sleep(seconds)
+        finally:
+            self.bidi.command("browsingContext.close", context=tab)
+            self.bidi.command("browsingContext.activate", context=self.context)
+
+    def pointer_source(self, kind, *actions):
         return {"type": "pointer", "id": kind, "parameters": {"pointerType": kind}, "actions": list(actions)}
 
     def press(self, kind, element, seconds=0):
@@ -335,7 +415,7 @@ class Firefox(Engine):
         if seconds:
             steps.append({"type": "pause", "duration": round(seconds * 1000)})
         steps.append({"type": "pointerUp", "button": 0})
-        self.actions(self.pointer(kind, *steps))
+        self.actions(self.pointer_source(kind, *steps))
 
     def click(self, element):
         self.press("mouse", element)

@@ -1,18 +1,23 @@
 """The web page in three browser engines, one table of checks run in each
-(engines.py): Chromium, Firefox and WebKit. Each engine makes every check
-that its driver can; a check that it cannot make is skipped, saying why, so
-that the run's list is the table of what was checked where. The checks: the
-layout, the frames against the Linux build's rules at ratios 1 and 2 and on
-phones' screens, the keys by focus, Esc, taps, play offline, a new build,
-and the page's policy, which must refuse nothing on any page that a test
-loads; in Chromium alone, what its accessibility tree tells, installability,
-a page without its WebAssembly, a hidden page that catches up, and 2,000
-random clicks and keys. The page is served from 127.0.0.1 by Python's own
-server; servers, drivers and browsers are ended by their own ids.
+(engines.py): Chromium, Firefox and WebKit, each in a process of its own,
+side by side. Each engine makes every check that its driver can; a check
+that it cannot make is skipped, saying why, so that the run's list is the
+table of what was checked where. The checks: the layout, the frames against
+the Linux build's rules at ratios 1 to 3 and on phones' screens, with the
+score's glyphs held to the browser's own text, a paused frame drawn anew at
+a new ratio, one press of each arrow and wall button on the form and the
+pad, the keys by focus, Esc, taps, a held arrow let go by each pointer, no
+menu over the window, play offline, a new build, the page without its
+WebAssembly, 2,000 random clicks and keys, and the page's policy as the
+browser holds it, which must refuse nothing on any page that a test loads;
+a hidden page that catches up in Chromium and Firefox; in Chromium alone,
+what its accessibility tree tells and installability. The page is served
+from 127.0.0.1 by Python's own server; servers, drivers and browsers are
+ended by their own ids.
 
   web_test.py --page DIR --frame-match PROGRAM [--engines Chromium,Firefox,WebKit] [unittest options]
 """
-import argparse, base64, collections, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
+import argparse, base64, collections, math, os, random, re, shutil, signal, subprocess, sys, tempfile, time, unittest
 
 import browser
 import engines
@@ -42,11 +47,21 @@ SCREENS = ((360, 740, 3, True), (740, 360, 3, True), (768, 1024, 2, True), (1920
 PHONES = ((360, 740, 3), (740, 360, 3), (390, 844, 3), (412, 915, 2.625), (768, 1024, 2))
 # What a capability lets an engine do, for the reason of a skip.
 CAPABILITIES = {"viewport": "set a screen's size and device pixel ratio", "touch": "send a finger's touch",
-                "devtools": "speak Chromium's DevTools protocol", "tabs": "open a second tab"}
+                "pen": "send a pen's press",
+                "devtools": "speak Chromium's DevTools protocol", "tabs": "hide the page behind a second tab",
+                "accessibility": "read the accessibility tree", "installability": "tell whether a page is installable"}
 # The policy's directives, each with the most that the page needs of it.
 POLICY = {"default-src": {"'none'"}, "script-src": {"'self'", "'wasm-unsafe-eval'"}, "style-src": {"'self'"},
           "img-src": {"'self'"}, "connect-src": {"'self'"}, "manifest-src": {"'self'"}, "worker-src": {"'self'"},
           "base-uri": {"'none'"}, "form-action": {"'none'"}}
+# Where each directive falls back to when it is not given, as the policy's
+# rules have it: a directive that falls back to none allows everything unless
+# named (a <base> anywhere, a form sent anywhere). The others of that kind,
+# frame-ancestors, sandbox and reporting, have no effect in a policy given by
+# a <meta> tag, the page's only one.
+FALLS_BACK_TO = {"default-src": None, "script-src": "default-src", "style-src": "default-src",
+                 "img-src": "default-src", "connect-src": "default-src", "manifest-src": "default-src",
+                 "worker-src": "child-src", "child-src": "script-src", "base-uri": None, "form-action": None}
 
 # The engines started so far, by name: each once, the first time a test needs it.
 RUNNING = {}
@@ -56,6 +71,7 @@ STARTERS = {
     "Firefox with touch": lambda: engines.Firefox(ARGS.page, coarse=True),
     "WebKit": lambda: engines.WebKit(ARGS.page),
     "WebKit at 2": lambda: engines.WebKit(ARGS.page, scale=2),
+    "WebKit at 3": lambda: engines.WebKit(ARGS.page, scale=3),
 }
 
 
@@ -220,16 +236,12 @@ class PageCase(unittest.TestCase):
                         return (x, y)
         return None
 
-    def hide_page_for(self, seconds):
-        """The page hidden behind a new tab for a while, then shown again."""
-        driver = self.engine.driver
-        first = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        self.addCleanup(lambda: driver.window_handles[1:] and (driver.close(), driver.switch_to.window(first)))
-        driver.get("about:blank")
-        time.sleep(seconds)
-        driver.close()
-        driver.switch_to.window(first)
+    def copy_of_page(self, without):
+        """The built page without one of its files, in a folder of its own for this test."""
+        folder = tempfile.mkdtemp(prefix="paddleball-without-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(ARGS.page, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns(without))
+        return folder
 
     def serve(self, files):
         """A folder of its own, served on 127.0.0.1 for this test: its URL."""
@@ -278,19 +290,98 @@ class PageChecks:
         self.assertIsNotNone(self.frame_tick(area), "the paused picture is no frame of the game")
         self.assertEqual(self.find_paddle(area), (150, 120))
 
-    def test_at_a_device_pixel_ratio_of_two_the_play_area_is_drawn_at_twice_the_pixels(self):
+    def at_ratio(self, ratio):
+        """The page loaded anew at a device pixel ratio: the engine's own
+        emulation, or WebKit started at that ratio."""
         if "viewport" in self.engine.can:
-            self.engine.viewport(800, 700, 2, mobile=False)
+            self.engine.viewport(800, 700, ratio, mobile=False)
             self.load()
         else:
-            self.switch_engine("WebKit at 2")
-        self.assertEqual(self.script("() => devicePixelRatio"), 2)
+            self.switch_engine("WebKit" if ratio == 1 else f"WebKit at {ratio}")
+        self.assertEqual(self.script("() => devicePixelRatio"), ratio)
+
+    def test_at_ratios_one_to_three_the_paused_frame_is_the_games_and_its_score_the_browsers_own_text(self):
+        for ratio in (1, 2, 3):
+            with self.subTest(ratio=ratio):
+                self.at_ratio(ratio)
+                self.click("Button2")
+                self.await_shown(self.shows_play, f"no play at a ratio of {ratio}")
+                self.click("Button3")
+                area = self.steady_play_area()
+                self.assertEqual(area[:2], (360 * ratio, 300 * ratio))
+                shown = browser.replayed_frame(ARGS.frame_match, area, ratio)
+                self.assertIsNotNone(shown, f"the paused picture is no frame of the game at a ratio of {ratio}")
+                self.check_score_glyphs(area, ratio, str(shown["score"]))
+
+    # The text in the font that the page asks for, drawn by the browser on a
+    # canvas of the test's own at `ratio` device pixels to the logical one:
+    # its width, height, the baseline it stands on, and its alpha in base64.
+    BROWSERS_TEXT = """(text, ratio) => {
+        const canvas = document.createElement("canvas"), context = canvas.getContext("2d", { willReadFrequently: true });
+        const font = 13 * ratio + "px sans-serif";
+        context.font = font;
+        const metrics = context.measureText(text), baseline = Math.ceil(metrics.fontBoundingBoxAscent);
+        canvas.width = Math.ceil(metrics.width) + 8 * ratio;
+        canvas.height = baseline + Math.ceil(metrics.fontBoundingBoxDescent) + 8 * ratio;
+        context.font = font;
+        context.fillText(text, 0, baseline);
+        const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        let alpha = "";
+        for (let i = 3; i < rgba.length; i += 4) alpha += String.fromCharCode(rgba[i]);
+        return [canvas.width, canvas.height, baseline, btoa(alpha)]; }"""
+
+    def check_score_glyphs(self, area, ratio, text):
+        """The score on the paddle of a new game's paused frame, pixel for
+        pixel, is the browser's own text at this ratio, blended in black on
+        the paddle's colour as the game blends its glyphs: from the score's
+        place, on a baseline within two pixels times the ratio of the test's
+        own (the font's ascent may be rounded at another size)."""
+        width, height, data = area
+        device = lambda logical: math.floor(logical * ratio + 0.5)
+        pixel = lambda x, y: data[(y * width + x) * 4:(y * width + x) * 4 + 3]
+        fill = pixel(device(155), device(125))  # the paddle's, clear of the score
+        left, top = device(150 + 27), device(120 + 25)
+        columns, rows = range(device(152), device(208)), range(device(122), device(178))  # inside its outline
+        ink = {(x - left, y - top): pixel(x, y) for y in rows for x in columns if pixel(x, y) != fill}
+        self.assertTrue(ink, f"no score on the paddle at a ratio of {ratio}")
+        own_width, own_height, baseline, alpha = self.script(self.BROWSERS_TEXT, text, ratio)
+        alpha = base64.b64decode(alpha)
+        blend = lambda coverage: bytes((channel * (255 - coverage) + 127) // 255 for channel in fill)
+        def expected(shift):
+            drawn = {}
+            for y in range(own_height):
+                for x in range(own_width):
+                    at = (x, y - baseline + shift)
+                    if alpha[y * own_width + x] and left + at[0] in columns and top + at[1] in rows:
+                        drawn[at] = blend(alpha[y * own_width + x])
+            return {at: colour for at, colour in drawn.items() if colour != fill}
+        # The baseline's place in the cell, by the page's rounding of its font's ascent.
+        shifts = range(baseline - 2 * ratio, baseline + 2 * ratio + 1)
+        misses = {shift: len(set(ink.items()) ^ set(expected(shift).items())) for shift in shifts}
+        best = min(misses, key=misses.get)
+        self.assertEqual(misses[best], 0, f"the score {text!r} at a ratio of {ratio} is not the browser's own text: "
+                                          f"{len(ink)} pixels of ink, {misses[best]} unlike it at best")
+
+    def test_a_new_pixel_ratio_with_the_page_open_draws_the_paused_frame_anew_at_it(self):
+        self.need("viewport")  # WebKitGTK's ratio is GDK_SCALE's, set at its start; its driver has no zoom
         self.click("Button2")
-        self.await_shown(self.shows_play, "no play at a ratio of two")
+        self.await_shown(self.shows_play, "no play")
         self.click("Button3")
-        area = self.steady_play_area()
-        self.assertEqual(area[:2], (720, 600))
-        self.assertIsNotNone(self.frame_tick(area, 2), "the paused picture is no frame of the game at scale 2")
+        tick = self.frame_tick(self.steady_play_area())
+        self.assertIsNotNone(tick, "the paused picture is no frame of the game")
+        # Each with a new size as well: Chromium's emulation tells the page
+        # of a new ratio only with one, as a move to another screen brings.
+        for width, ratio in ((820, 2), (840, 3), (800, 1)):
+            with self.subTest(ratio=ratio):
+                self.engine.viewport(width, 700, ratio, mobile=False)
+                self.await_shown(lambda size: size == [360 * ratio, 300 * ratio],
+                                 f"the paused frame was not drawn anew at a ratio of {ratio}",
+                                 lambda: self.script("() => [Image1.width, Image1.height]"))
+                # Put on the canvas with the next animation frame: once two have passed.
+                self.script("() => new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown)))")
+                self.check_backing_store()
+                self.assertEqual(self.frame_tick(self.play_area(), ratio), tick,
+                                 f"not the paused frame, exact, at a ratio of {ratio}")
 
     def test_keys_act_only_while_a_play_button_or_the_play_area_has_the_focus(self):
         self.click("Button2")
@@ -337,20 +428,32 @@ class PageChecks:
         self.assertTrue(self.play_area() == before, "play went on after Esc")
 
     def test_the_policy_allows_no_more_than_the_page_needs(self):
-        with open(os.path.join(ARGS.page, "index.html")) as page:
-            policy = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', page.read())[1]
+        # The policy in force, as the browser reports it with a refusal of the
+        # test's making: a fetch of a data: URL, which connect-src refuses
+        # before any request (and which a policy that allowed it would let by).
+        policy = self.script("""() => new Promise((reported) => {
+            document.addEventListener("securitypolicyviolation", (event) => reported(
+                event.effectiveDirective === "connect-src" && event.disposition === "enforce" ? event.originalPolicy
+                                                                                              : "refused by " + event.effectiveDirective));
+            fetch("data:,").then(() => reported("none: a fetch of a data: URL was let by"), () => {});
+        })""")
+        self.script("() => { if (window.violations) window.violations.length = 0; }")  # seen, as it must be
+        self.assertIn("connect-src", policy, f"no policy in force refused the fetch: {policy}")
         directives = {}
         for directive in filter(None, (part.strip() for part in policy.split(";"))):
             name, *sources = directive.split()
             self.assertNotIn(name, directives, "a directive given twice")
             directives[name] = set(sources)
         self.assertEqual(set(directives) - set(POLICY), set(), "directives beyond what the page needs")
-        for name, sources in directives.items():
-            self.assertLessEqual(sources, POLICY[name], f"{name} allows more than the page needs")
-        self.assertEqual(directives["default-src"], {"'none'"}, "what no directive names must be refused")
-        # What the engine makes of it: the same policy, as the page is shown.
-        seen = self.script("() => document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
-        self.assertEqual(seen, policy)
+        self.assertEqual(directives.get("default-src"), {"'none'"}, "what no directive names must be refused")
+        # Each as it stands in force: given, or what it falls back to.
+        def in_force(name):
+            while name and name not in directives:
+                name = FALLS_BACK_TO[name]
+            return (name, directives[name]) if name else ("nothing", {"*"})
+        for name, needed in POLICY.items():
+            given_by, sources = in_force(name)
+            self.assertLessEqual(sources, needed, f"{name}, as {given_by} gives it, allows more than the page needs")
 
     def test_the_policy_refuses_an_inline_script_it_does_not_name(self):
         with open(os.path.join(ARGS.page, "index.html")) as page:
@@ -370,7 +473,7 @@ class PageChecks:
         self.script("() => { if (window.violations) window.violations.length = 0; }")  # seen, as it must be
 
     def test_the_accessibility_tree_names_the_controls_and_tells_the_score(self):
-        self.need("devtools")
+        self.need("accessibility")
         self.click("Button2")
         self.script("() => document.getElementById('Image1').focus()")
         value = lambda node, key: (node.get(key) or {}).get("value")
@@ -393,7 +496,7 @@ class PageChecks:
                     " () => shown.push(document.visibilityState)); }")
         self.click("Button2")
         started = time.monotonic()
-        self.hide_page_for(1.5)
+        self.engine.hide_page_for(1.5)
         self.assertEqual(self.script("() => window.shown"), ["hidden", "visible"])
         shown = self.play_area()
         self.await_shown(lambda area: area != shown, "no frame once the page was shown again")
@@ -404,43 +507,47 @@ class PageChecks:
         self.assertGreater(tick, 0.8 * played * 1000 / 3, "the game did not go on while hidden")
 
     def test_without_its_webassembly_the_page_says_so_in_one_line(self):
-        self.need("devtools")
-        cdp = self.engine.cdp
-        cdp("Network.enable")
-        cdp("Network.setCacheDisabled", cacheDisabled=True)
-        cdp("Network.setBlockedURLs", urls=["*.wasm"])
-        cdp("Network.setBypassServiceWorker", bypass=True)
-        try:
-            self.engine.get(self.engine.url)
-            shown = self.await_shown(bool, "no word of the failed load", lambda: self.script(
-                "() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; }"))
-            self.assertNotIn("\n", shown)
-            self.assertIn("could not", shown)
-            self.assertTrue(self.script("() => document.getElementById('game').hidden"), "a dead window is shown")
-        finally:
-            cdp("Network.setBlockedURLs", urls=[])
-            cdp("Network.setBypassServiceWorker", bypass=False)
-            cdp("Network.setCacheDisabled", cacheDisabled=False)
-            cdp("Network.disable")
+        # From an origin of its own, which no worker holds.
+        for case, server in (("missing", lambda: browser.Server(self.copy_of_page(without="paddleball.wasm"))),
+                             ("refused", lambda: browser.Server(ARGS.page, refused=".wasm"))):
+            with self.subTest(f"the .wasm {case}"):
+                server = server()
+                self.addCleanup(server.stop)
+                self.engine.get(server.url)
+                self.check_one_line_of_failure()
+
+    def check_one_line_of_failure(self):
+        shown = self.await_shown(bool, "no word of the failed load", lambda: self.script(
+            "() => { const p = document.getElementById('problem'); return p.hidden ? null : p.textContent; }"))
+        self.assertNotIn("\n", shown)
+        self.assertIn("could not", shown)
+        self.assertTrue(self.script("() => document.getElementById('game').hidden"), "a dead window is shown")
 
     def test_survives_2000_random_clicks_and_keys_then_plays_normally(self):
-        self.need("devtools")
-        cdp = self.engine.cdp
-        box = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top]; }")
+        left, top = self.script("() => { const r = document.getElementById('Form1').getBoundingClientRect(); return [r.left, r.top]; }")
         pick = random.Random(20261217)
         letters = "abcdefghijklmnopqrstuvxyz"  # no w: the keys below include it
-        special = [("Tab", "Tab"), (" ", "Space"), ("ArrowLeft", "ArrowLeft"), ("W", "KeyW"), ("d", "KeyD")]
+        special = ["\ue004", " ", "\ue012", "W", "d"]  # Tab, Space, the left arrow, W, d
+        pause = {"type": "pause"}
         clicks = 0
         while clicks < 2000:
-            if pick.random() < 0.25:
-                key, code = (lambda c: (c, "Key" + c.upper()))(pick.choice(letters)) if pick.random() < 0.5 else pick.choice(special)
-                cdp("Input.dispatchKeyEvent", type="keyDown", key=key, code=code)
-                cdp("Input.dispatchKeyEvent", type="keyUp", key=key, code=code)
-            else:
-                x, y = box[0] + pick.randrange(477), box[1] + pick.randrange(435)
-                for kind in ("mousePressed", "mouseReleased"):
-                    cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
-                clicks += 1
+            # In batches of the driver's actions: the mouse's clicks and the
+            # keyboard's keys side by side, the one that is done first pausing.
+            mouse, keyboard = [], []
+            while len(mouse) < 600 and clicks < 2000:
+                if pick.random() < 0.25:
+                    key = pick.choice(letters) if pick.random() < 0.5 else pick.choice(special)
+                    keyboard += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+                else:
+                    x, y = round(left) + pick.randrange(477), round(top) + pick.randrange(435)
+                    mouse += [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 0},
+                              {"type": "pointerUp", "button": 0}]
+                    clicks += 1
+            ticks = max(len(mouse), len(keyboard))
+            self.engine.perform([
+                {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                 "actions": mouse + [pause] * (ticks - len(mouse))},
+                {"type": "key", "id": "keyboard", "actions": keyboard + [pause] * (ticks - len(keyboard))}])
         self.assertTrue(self.script("() => Paddleball.ready"))
         self.click("Button2")
         self.await_play()
@@ -516,6 +623,45 @@ class PhoneChecks:
         emulation, or Firefox with a coarse pointer."""
         self.need("touch")
         self.screen(width, height, ratio, True, "Firefox with touch" if self.engine.name == "Firefox" else None)
+
+    # One press of each control that moves the paddle or a wall, on the form
+    # (clicked) and on the pad (tapped), in one game: the paddle's top-left
+    # and the walls' widths (left, right, top, bottom) that the rules give
+    # after it. The walls start at 6 pixels, since one step from 0 (2 pixels)
+    # hides under the frame's 3.
+    FRAME, WALLS_AT_6 = (3, 3, 3, 3), ("Button5",) * 3 + ("Button7",) * 3
+    CONTROL_STEPS = {
+        "form": (("Arrow1", (135, 120), FRAME), ("Arrow2", (135, 135), FRAME), ("Arrow3", (150, 135), FRAME),
+                 ("Arrow4", (150, 120), FRAME), (WALLS_AT_6, (150, 120), (6, 6, 6, 6)),
+                 ("Button5", (150, 120), (8, 8, 6, 6)), ("Button6", (150, 120), (6, 6, 6, 6)),
+                 ("Button7", (150, 120), (6, 6, 8, 8)), ("Button8", (150, 120), (6, 6, 6, 6))),
+        "pad": (("PadLeft", (135, 120), FRAME), ("PadDown", (135, 135), FRAME), ("PadRight", (150, 135), FRAME),
+                ("PadUp", (150, 120), FRAME)),
+    }
+
+    def test_one_press_of_each_arrow_and_wall_button_on_the_form_and_the_pad_moves_as_the_rules_say(self):
+        for where, steps in self.CONTROL_STEPS.items():
+            if where == "pad":
+                if "touch" not in self.engine.can:
+                    with self.subTest(where):
+                        self.need("touch")
+                    continue
+                self.touch_screen(600, 800, 1)  # the window at its own size, the pad below it
+            press = self.engine.tap if where == "pad" else self.click
+            self.click("Button2")
+            self.await_play()
+            for presses, paddle, walls in steps:
+                with self.subTest(where, press=presses):
+                    self.click("Button3")
+                    for part in (presses,) if isinstance(presses, str) else presses:
+                        press(part)
+                    self.click("Button4")
+                    shows = lambda area: self.find_paddle(area) == paddle and self.walls(area) == walls
+                    self.await_shown(shows, f"no play with the paddle at {paddle} and walls of {walls}")
+                    self.click("Button3")
+                    area = self.steady_play_area()
+                    self.assertEqual((self.find_paddle(area), self.walls(area)), (paddle, walls))
+                    self.click("Button4")
 
     def test_taps_on_an_arrow_or_the_pad_step_once_each_and_leave_the_focus(self):
         self.touch_screen(600, 800, 1)  # the window at its own size, so that the paddle is found by its pixels
@@ -627,13 +773,32 @@ class PhoneChecks:
         stops = self.tab_stops(12)
         self.assertEqual([stop for stop in stops if stop.startswith("Pad")], [], f"Tab reached the pad: {stops}")
         self.assertIn("Image1", stops)
-        if "devtools" in self.engine.can:
+        if "accessibility" in self.engine.can:
             cdp = self.engine.cdp
             document = cdp("DOM.getDocument")["root"]["nodeId"]
             for part in [*self.PAD, *self.TWINS]:
                 node = cdp("DOM.querySelector", nodeId=document, selector="#" + part)["nodeId"]
                 seen = cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
                 self.assertTrue(seen.get("ignored"), f"{part} is in the accessibility tree")
+
+    def test_a_menu_asked_for_over_the_window_or_the_pad_is_not_opened(self):
+        # A long press on a phone asks for the menu with a contextmenu event;
+        # here the secondary button asks with the same event, since no
+        # engine's driver turns a held finger into one (Chromium's touch and
+        # long tap, Firefox's touch: pointer events alone).
+        for part, screen in (("Image1", None), ("Button5", None), ("PadRight", "touch"), ("PadPause", "touch")):
+            with self.subTest(part):
+                if screen:
+                    self.touch_screen(600, 800, 1)
+                self.script("""() => { if (!window.menus)
+                    addEventListener("contextmenu", (event) => menus.push([event.target.id, event.defaultPrevented]));
+                  window.menus = []; }""")
+                x, y = (round(at) for at in self.engine.centre(part))
+                self.engine.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                      "actions": [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 2},
+                                                  {"type": "pointerUp", "button": 2}]}])
+                menus = self.await_shown(bool, "no menu was asked for", lambda: self.script("() => menus"))
+                self.assertEqual(menus, [[part, True]], "a menu was let open")
 
     def walls(self, area):
         """The black bands' widths at the play area's left, right, top and
@@ -750,23 +915,40 @@ class PhoneChecks:
         self.assertEqual(set(clicks), {arrow3}, "the pad clicked another control than its right arrow")
         self.assertLessEqual(abs(len(clicks) - expected), 1, f"{len(clicks)} clicks in a hold of {held:.0f} ms: {presses}")
 
+    def test_a_held_pad_arrow_stops_when_a_pen_or_a_mouse_lets_go_of_it_without_leaving_it(self):
+        self.touch_screen(600, 800, 1)
+        self.count_arrow_clicks()
+        for kind in ("pen", "mouse"):
+            with self.subTest(kind):
+                if kind != "mouse":
+                    self.need(kind)
+                self.script("() => { clicks.length = 0; presses.length = 0; }")
+                self.engine.pointer(kind, "down", "PadRight")
+                self.await_shown(lambda count: count >= 2, f"the {kind}'s press did not repeat",
+                                 lambda: self.script("() => clicks.length"))
+                self.engine.pointer(kind, "up", "PadRight")
+                clicks = self.settled_clicks()
+                self.assertEqual(set(clicks), {CONTROLS_ORDER.index("Arrow3")})
+                kinds = [kind for kind, _ in self.script("() => presses")]
+                self.assertEqual(kinds, ["pointerdown", "pointerup"], f"the {kind} was not let go on the arrow alone")
+
     def test_a_held_pad_arrow_stops_when_the_finger_leaves_it_or_the_page_is_hidden(self):
-        self.need("devtools")  # a finger moved off, and a tab over the page
+        self.need("touch")
+        self.need("tabs")  # a tab over the page
         self.touch_screen(600, 800, 1)
         self.count_arrow_clicks()
         x, y = self.engine.centre("PadUp")
         self.engine.touch("touchStart", x, y)
-        self.engine.touch("touchMove", x, y + 200)  # off the pad
+        self.engine.touch("touchMove", 8, y)  # off the pad, at the screen's left
         time.sleep(0.8)  # past the first repeat
-        self.engine.touch("touchEnd", x, y + 200)
+        self.engine.touch("touchEnd", 8, y)
         self.assertEqual(len(self.settled_clicks()), 1, "the arrow repeated after the finger left it")
         self.engine.touch("touchStart", x, y)
-        self.hide_page_for(0.8)  # past the first repeat
+        self.engine.hide_page_for(0.8)  # past the first repeat
         self.engine.touch("touchEnd", x, y)
         self.assertEqual(len(self.settled_clicks()), 2, "the arrow repeated while the page was hidden")
 
     def test_a_twin_clicks_only_for_a_press_that_began_and_ended_on_it(self):
-        self.need("devtools")  # a finger moved while held
         self.touch_screen(600, 800, 1)
         self.count_arrow_clicks()
         x, y = self.engine.centre("PadPause")
@@ -777,17 +959,14 @@ class PhoneChecks:
         self.assertEqual(self.focused(), "Button2", "the focus moved")
         # A pen or mouse keeps one pointer id from press to press: a press
         # that began on another twin, let go on Pause's, clicks neither.
-        mouse = lambda kind, at: self.engine.cdp("Input.dispatchMouseEvent", type=kind, x=at[0], y=at[1], button="left",
-                                                 buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
-        pause, resume, right = (self.engine.centre(part) for part in ("PadPause", "PadResume", "PadRight"))
-        for start, end in ((pause, right), (resume, pause)):
-            mouse("mousePressed", start)
-            mouse("mouseMoved", end)
-            mouse("mouseReleased", end)
+        for start, end in (("PadPause", "PadRight"), ("PadResume", "PadPause")):
+            self.engine.pointer("mouse", "down", start)
+            self.engine.pointer("mouse", "move", end)
+            self.engine.pointer("mouse", "up", end)
         self.assertEqual(self.settled_clicks(), [], "a twin clicked for a press that began elsewhere")
 
     def test_the_page_is_installable_with_its_manifest(self):
-        self.need("devtools")
+        self.need("installability")
         errors = self.engine.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
         self.assertEqual(errors, [])
         manifest = self.script("() => fetch('manifest.webmanifest').then((r) => r.json())")
@@ -866,6 +1045,44 @@ def engine_cases(names):
     return cases
 
 
+def each_engine_apart(names, rest):
+    """Each engine's checks in a process of its own, side by side, since each
+    mostly waits on its browser: their reports in turn once all have ended,
+    and whether all passed. With --failfast the first to fail ends the rest.
+    Ended from outside, each ends its browsers."""
+    children = []
+    for name in names:
+        report = tempfile.TemporaryFile()
+        command = [sys.executable, os.path.abspath(__file__), "--page", ARGS.page, "--frame-match", ARGS.frame_match,
+                   "--engines", name, *rest]
+        children.append((name, subprocess.Popen(command, stdout=report, stderr=subprocess.STDOUT), report))
+    def end_all(*_):
+        for _, child, _ in children:
+            if child.returncode is None:
+                child.terminate()
+    def ended(*_):
+        end_all()
+        for _, child, _ in children:
+            child.wait()
+        os._exit(143)
+    signal.signal(signal.SIGTERM, ended)
+    by_pid = {child.pid: child for _, child, _ in children}
+    while any(child.returncode is None for child in by_pid.values()):
+        pid, status = os.wait()  # whichever ends first
+        if pid in by_pid:
+            by_pid[pid].returncode = os.waitstatus_to_exitcode(status)
+            if by_pid[pid].returncode != 0 and ("--failfast" in rest or "-f" in rest):
+                end_all()
+    failed = [name for name, child, _ in children if child.returncode != 0]
+    for name, child, report in children:
+        report.seek(0)
+        sys.stdout.buffer.write(f"\n=== {name}\n".encode() + report.read())
+        sys.stdout.flush()
+    print(f"\nweb_test.py: {len(names) - len(failed)} engines passed, {len(failed)} failed{': ' if failed else ''}"
+          + ", ".join(failed))
+    return 1 if failed else 0
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -873,7 +1090,10 @@ def main():
     parser.add_argument("--frame-match", required=True)
     parser.add_argument("--engines", default="Chromium,Firefox,WebKit")
     ARGS, rest = parser.parse_known_args()
-    globals().update(engine_cases(ARGS.engines.split(",")))
+    names = ARGS.engines.split(",")
+    if len(names) > 1:
+        return each_engine_apart(names, rest)
+    globals().update(engine_cases(names))
     # Ended from outside (a time-out of CTest's), the browsers still go. At
     # once: unittest would take an exit raised within a test for its error.
     def ended(*_):
