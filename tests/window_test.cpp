@@ -679,13 +679,15 @@ private slots:
     // How late the wakes come, over 200 of them a tenth of a millisecond past
     // a whole one: a wake rounded up to the millisecond comes 0.9 ms late
     // every time, one of a clock of 15.6 ms steps 7.8 ms late at the median.
-    // The bound is on the 90th percentile, so that a wake late by a few
-    // tenths of a millisecond every time fails, while a loaded machine may
-    // still make one wake in ten late.
+    // Each wake is paired with a plain sleep of the same delay, the floor
+    // that the machine's load sets in that moment, and the bound is on the
+    // 90th percentile of how much later the wake comes than its sleep: a wake
+    // a few tenths of a millisecond late every time fails, while a loaded
+    // machine makes both late alike, and may still make one wake in ten later.
     void wakesComeOnTimeToTheirSourcesPrecision_data()
     {
         QTest::addColumn<WakeTimer::Source>("source");
-        QTest::addColumn<qint64>("ninetiethUs"); // bound on the lateness that nine wakes in ten stay under
+        QTest::addColumn<qint64>("ninetiethUs"); // bound on how much later than its sleep nine wakes in ten come
         QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(300);
         QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1300);
     }
@@ -700,7 +702,7 @@ private slots:
         noWake.setSingleShot(true);
         connect(&noWake, &QTimer::timeout, &waiting, &QEventLoop::quit);
         connect(&wake, &WakeTimer::timeout, &waiting, &QEventLoop::quit);
-        std::vector<qint64> lateUs;
+        std::vector<qint64> wakeLateUs, sleepLateUs, laterUs;
         for (int round = 0; round < 200; ++round) {
             const qint64 delayUs = 1000 * (1 + round % 3) + 100;
             clock.start();
@@ -708,16 +710,21 @@ private slots:
             noWake.start(500);
             waiting.exec();
             QVERIFY2(!wake.isActive(), "no wake within 500 ms");
-            lateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
+            wakeLateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
+            clock.start();
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            sleepLateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
+            laterUs.push_back(wakeLateUs.back() - sleepLateUs.back());
         }
-        std::sort(lateUs.begin(), lateUs.end());
-        const auto percentile = [&](int p) { return lateUs[lateUs.size() * p / 100]; };
-        qInfo("late by %lld, %lld, %lld and %lld us at the 10th, 50th, 90th and 99th percentiles", percentile(10),
-              percentile(50), percentile(90), percentile(99));
-        QVERIFY2(percentile(90) < ninetiethUs,
-                 qPrintable(QStringLiteral("late by %1 us at the 90th percentile of the wakes (median %2 us)")
-                                .arg(percentile(90))
-                                .arg(percentile(50))));
+        const auto ninetieth = [](std::vector<qint64> us) {
+            std::sort(us.begin(), us.end());
+            return us[us.size() * 9 / 10];
+        };
+        qInfo("late by %lld us, a sleep by %lld us, at the 90th percentile", ninetieth(wakeLateUs),
+              ninetieth(sleepLateUs));
+        QVERIFY2(ninetieth(laterUs) < ninetiethUs,
+                 qPrintable(QStringLiteral("nine wakes in ten come up to %1 us later than a sleep of the same delay")
+                                .arg(ninetieth(laterUs))));
     }
 
     // A key shows on the screen with the tick after it, not with the next

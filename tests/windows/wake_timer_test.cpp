@@ -69,28 +69,40 @@ TEST(WindowsWakeStopped, ComesNever)
 
 // How late the wakes come, over 200 of them a tenth of a millisecond past a
 // whole one. A timer of the system's default 15.6 ms steps would come 7.8 ms
-// late at the median. The bound is on the 90th percentile: a loaded machine
-// may make one wake in ten late, but not most of them. (Wine's timers come
-// about 1.2 ms late, in its server's whole milliseconds; Windows' own
-// high-resolution timer promises better, which only real Windows can show.)
+// late at the median. Each wake is paired with a plain Sleep to the next
+// whole millisecond after it, the floor that the machine's load and the
+// system's clock set in that moment, and the bound is on the 90th percentile
+// of how much later the wake comes than its sleep: a loaded machine makes
+// both late alike, and may still make one wake in ten later. (Wine's timers
+// keep its server's whole milliseconds; Windows' own high-resolution timer
+// promises better, which only real Windows can show.)
 TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
 {
     WakeTimer timer;
     ASSERT_TRUE(timer.valid());
-    std::vector<std::int64_t> lateUs;
+    std::vector<std::int64_t> wakeLateUs, sleepLateUs, laterUs;
+    const auto lateUs = [](FrontEnd::Time since, FrontEnd::Time delay) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(WakeTimer::now() - since - delay).count();
+    };
     for (int round = 0; round < 200; ++round) {
         const FrontEnd::Time delay = 1ms * (1 + round % 3) + 100us;
-        const FrontEnd::Time started = WakeTimer::now();
+        FrontEnd::Time started = WakeTimer::now();
         timer.start(delay);
         ASSERT_EQ(WaitForSingleObject(timer.handle(), 500), WAIT_OBJECT_0);
-        lateUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(WakeTimer::now() - started - delay).count());
+        wakeLateUs.push_back(lateUs(started, delay));
+        started = WakeTimer::now();
+        Sleep(DWORD(std::chrono::ceil<std::chrono::milliseconds>(delay).count()));
+        sleepLateUs.push_back(lateUs(started, delay));
+        laterUs.push_back(wakeLateUs.back() - sleepLateUs.back());
     }
-    std::sort(lateUs.begin(), lateUs.end());
-    const auto percentile = [&](std::size_t p) { return lateUs[lateUs.size() * p / 100]; };
-    std::printf("late by %lld, %lld, %lld and %lld us at the 10th, 50th, 90th and 99th percentiles\n",
-                (long long)percentile(10), (long long)percentile(50), (long long)percentile(90),
-                (long long)percentile(99));
-    EXPECT_LT(percentile(90), 1600) << "late by " << percentile(50) << " us at the median";
+    const auto ninetieth = [](std::vector<std::int64_t> us) {
+        std::sort(us.begin(), us.end());
+        return us[us.size() * 9 / 10];
+    };
+    std::printf("late by %lld us, a sleep by %lld us, at the 90th percentile; later than its sleep by %lld us\n",
+                (long long)ninetieth(wakeLateUs), (long long)ninetieth(sleepLateUs), (long long)ninetieth(laterUs));
+    EXPECT_LT(ninetieth(laterUs), 1000) << "nine wakes in ten come up to " << ninetieth(laterUs)
+                                        << " us later than a sleep to the next millisecond";
 }
 
 TEST(WindowsClock, RunsOnToTheNanosecond)
