@@ -20,7 +20,8 @@
 
 // A press, by a click on a control's centre or by a key (as xdotool names
 // it), and where the paddle's top-left corner and the walls' thicknesses
-// (DIFFX, DIFFY) stand after it.
+// (DIFFX, DIFFY) stand after it; looked at in a frame of play unless it
+// shows nothing.
 struct ControlPress
 {
     const char *what;
@@ -29,13 +30,15 @@ struct ControlPress
     QPoint paddle;
     int sideWalls;
     int topAndBottomWalls;
+    bool looked = true;
 };
 
 // From a new game's paddle at (150, 120) and no walls, each press in turn.
 // Each arrow and each key moves the paddle one step of 15 from where the
 // press before left it, so that a control that moves it another way, or not
 // at all, shows at once. The walls show only where thicker than the field's
-// frame (3 pixels): each wall button is pressed where its step shows.
+// frame (3 pixels): each wall button is pressed where its step shows, and
+// the first step of 2 is seen with the press after it.
 inline constexpr std::array<ControlPress, 14> kEveryControlOnce = {{
     {"the left arrow", kArrowLeft, nullptr, {135, 120}, 0, 0},
     {"A", std::nullopt, "a", {120, 120}, 0, 0},
@@ -45,10 +48,10 @@ inline constexpr std::array<ControlPress, 14> kEveryControlOnce = {{
     {"W", std::nullopt, "w", {150, 90}, 0, 0},
     {"the down arrow", kArrowDown, nullptr, {150, 105}, 0, 0},
     {"S", std::nullopt, "s", {150, 120}, 0, 0},
-    {"side walls thicker", kSideThicker, nullptr, {150, 120}, 2, 0},
+    {"side walls thicker", kSideThicker, nullptr, {150, 120}, 2, 0, false},
     {"side walls thicker", kSideThicker, nullptr, {150, 120}, 4, 0},
     {"side walls thinner", kSideThinner, nullptr, {150, 120}, 2, 0},
-    {"top and bottom walls thicker", kTopBottomThicker, nullptr, {150, 120}, 2, 2},
+    {"top and bottom walls thicker", kTopBottomThicker, nullptr, {150, 120}, 2, 2, false},
     {"top and bottom walls thicker", kTopBottomThicker, nullptr, {150, 120}, 2, 4},
     {"top and bottom walls thinner", kTopBottomThinner, nullptr, {150, 120}, 2, 2},
 }};
@@ -72,8 +75,8 @@ inline std::array<int, 4> blackEdges(const QImage &area)
 // Presses each control of kEveryControlOnce in turn in a paused game whose
 // paddle stands at (150, 120) with no walls: `press` sends the press,
 // `playThenPause` resumes play, waits for a tick drawn after it, pauses and
-// returns the paused frame at scale 1. Each must show the paddle and the
-// walls where the rules put them. Callers look at QTest::currentTestFailed()
+// returns the paused frame at scale 1. Each frame must show the paddle and
+// the walls where the rules put them. Callers look at QTest::currentTestFailed()
 // after it.
 inline void verifyEveryControlByItsEffect(const std::function<bool(const ControlPress &)> &press,
                                           const std::function<QImage()> &playThenPause)
@@ -82,6 +85,8 @@ inline void verifyEveryControlByItsEffect(const std::function<bool(const Control
         const ControlPress &control = kEveryControlOnce[i];
         const QString pressed = QStringLiteral("press %1 (%2)").arg(i + 1).arg(QLatin1String(control.what));
         QVERIFY2(press(control), qPrintable(pressed));
+        if (!control.looked)
+            continue;
         const QImage paused = playThenPause();
         QVERIFY2(!paused.isNull(), qPrintable(QStringLiteral("no paused frame after ") + pressed));
         const std::optional<QPoint> paddle = findPaddle(paused);
