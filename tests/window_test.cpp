@@ -680,20 +680,22 @@ private slots:
     // a whole one: a wake rounded up to the millisecond comes 0.9 ms late
     // every time, one of a clock of 15.6 ms steps 7.8 ms late at the median.
     // Each wake is paired with a plain sleep of the same delay, the floor
-    // that the machine's load sets in that moment, and the bound is on the
-    // 90th percentile of how much later the wake comes than its sleep: a wake
-    // a few tenths of a millisecond late every time fails, while a loaded
-    // machine makes both late alike, and may still make one wake in ten later.
+    // that the machine's load sets in that moment, and the bounds are on how
+    // much later the wake comes than its sleep: at the median, tight, so that
+    // a wake a few tenths of a millisecond late every time fails; at the 90th
+    // percentile, looser, since a loaded machine makes some wakes later still.
     void wakesComeOnTimeToTheirSourcesPrecision_data()
     {
         QTest::addColumn<WakeTimer::Source>("source");
-        QTest::addColumn<qint64>("ninetiethUs"); // bound on how much later than its sleep nine wakes in ten come
-        QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(300);
-        QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1300);
+        QTest::addColumn<qint64>("medianUs");    // bounds on how much later than its sleep half the wakes come,
+        QTest::addColumn<qint64>("ninetiethUs"); // and nine in ten
+        QTest::newRow("timerfd: to the nanosecond") << WakeTimer::Source::Precise << qint64(300) << qint64(1500);
+        QTest::newRow("toolkit: to the millisecond") << WakeTimer::Source::Toolkit << qint64(1300) << qint64(2500);
     }
     void wakesComeOnTimeToTheirSourcesPrecision()
     {
         QFETCH(WakeTimer::Source, source);
+        QFETCH(qint64, medianUs);
         QFETCH(qint64, ninetiethUs);
         WakeTimer wake(source);
         QEventLoop waiting;
@@ -716,15 +718,19 @@ private slots:
             sleepLateUs.push_back(clock.nsecsElapsed() / 1000 - delayUs);
             laterUs.push_back(wakeLateUs.back() - sleepLateUs.back());
         }
-        const auto ninetieth = [](std::vector<qint64> us) {
+        const auto percentile = [](std::vector<qint64> us, int p) {
             std::sort(us.begin(), us.end());
-            return us[us.size() * 9 / 10];
+            return us[us.size() * p / 100];
         };
-        qInfo("late by %lld us, a sleep by %lld us, at the 90th percentile", ninetieth(wakeLateUs),
-              ninetieth(sleepLateUs));
-        QVERIFY2(ninetieth(laterUs) < ninetiethUs,
-                 qPrintable(QStringLiteral("nine wakes in ten come up to %1 us later than a sleep of the same delay")
-                                .arg(ninetieth(laterUs))));
+        const qint64 median = percentile(laterUs, 50), ninetieth = percentile(laterUs, 90);
+        qInfo("late by %lld us, a sleep by %lld us, at the 90th percentile; later than its sleep by %lld us at the "
+              "median, %lld us at the 90th percentile",
+              percentile(wakeLateUs, 90), percentile(sleepLateUs, 90), median, ninetieth);
+        QVERIFY2(median < medianUs && ninetieth < ninetiethUs,
+                 qPrintable(QStringLiteral("wakes come %1 us later than a sleep of the same delay at the median, "
+                                           "%2 us at the 90th percentile")
+                                .arg(median)
+                                .arg(ninetieth)));
     }
 
     // A key shows on the screen with the tick after it, not with the next

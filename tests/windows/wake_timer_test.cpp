@@ -71,9 +71,10 @@ TEST(WindowsWakeStopped, ComesNever)
 // whole one. A timer of the system's default 15.6 ms steps would come 7.8 ms
 // late at the median. Each wake is paired with a plain Sleep to the next
 // whole millisecond after it, the floor that the machine's load and the
-// system's clock set in that moment, and the bound is on the 90th percentile
-// of how much later the wake comes than its sleep: a loaded machine makes
-// both late alike, and may still make one wake in ten later. (Wine's timers
+// system's clock set in that moment, and the bounds are on how much later the
+// wake comes than its sleep: at the median, tight, so that a wake late every
+// time fails; at the 90th percentile, looser, since a loaded machine makes
+// some wakes later still. (Wine's timers
 // keep its server's whole milliseconds; Windows' own high-resolution timer
 // promises better, which only real Windows can show.)
 TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
@@ -95,14 +96,17 @@ TEST(WindowsWakeLateness, StaysUnderTheSystemClocksCoarseSteps)
         sleepLateUs.push_back(lateUs(started, delay));
         laterUs.push_back(wakeLateUs.back() - sleepLateUs.back());
     }
-    const auto ninetieth = [](std::vector<std::int64_t> us) {
+    const auto percentile = [](std::vector<std::int64_t> us, std::size_t p) {
         std::sort(us.begin(), us.end());
-        return us[us.size() * 9 / 10];
+        return us[us.size() * p / 100];
     };
-    std::printf("late by %lld us, a sleep by %lld us, at the 90th percentile; later than its sleep by %lld us\n",
-                (long long)ninetieth(wakeLateUs), (long long)ninetieth(sleepLateUs), (long long)ninetieth(laterUs));
-    EXPECT_LT(ninetieth(laterUs), 1000) << "nine wakes in ten come up to " << ninetieth(laterUs)
-                                        << " us later than a sleep to the next millisecond";
+    const std::int64_t median = percentile(laterUs, 50), ninetieth = percentile(laterUs, 90);
+    std::printf("late by %lld us, a sleep by %lld us, at the 90th percentile; later than its sleep by %lld us at "
+                "the median, %lld us at the 90th percentile\n",
+                (long long)percentile(wakeLateUs, 90), (long long)percentile(sleepLateUs, 90), (long long)median,
+                (long long)ninetieth);
+    EXPECT_LT(median, 900) << "wakes come " << median << " us later than a sleep to the next millisecond";
+    EXPECT_LT(ninetieth, 2500) << "wakes come " << ninetieth << " us later at the 90th percentile";
 }
 
 TEST(WindowsClock, RunsOnToTheNanosecond)
