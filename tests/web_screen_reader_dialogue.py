@@ -29,6 +29,7 @@ from browser import Server  # noqa: E402
 
 import pyatspi  # noqa: E402
 
+TITLE = r"\bForm1\b"  # the page's title, in what Orca calls the window
 START_SECONDS = 60  # for Orca to start, which a loaded machine slows most
 LISTEN_SECONDS = 6.5  # for unasked scores
 BROWSER = None  # the browser's process, once started
@@ -214,7 +215,15 @@ def main():
         BROWSER = subprocess.Popen(command, env=env, stdout=err, stderr=err)
     try:
         # The title and the focus, in the order that the engine tells them.
-        log.wait_for_all({"the window's title": r"\bForm1\b", "the focused Re/Start": r"^Re/Start (push )?button"})
+        # Orca tells the title when the window becomes active; on a loaded
+        # machine the window manager may make it so before the browser has
+        # joined the accessibility bus, and Orca hears of no activation. Then
+        # the player asks for the title (Orca+keypad Enter), as the test does.
+        opened = log.read
+        log.wait_for(r"^Re/Start (push )?button", "the focused Re/Start")
+        if not any(re.search(TITLE, text) for _, text in log.spoken[opened:]):
+            key("KP_Insert+KP_Enter")
+            log.wait_for(TITLE, "the window's title")
         area = check_tree(page_document())
 
         key("space")
