@@ -195,12 +195,16 @@ def paddle_at():
 
 
 def await_paddle(expected, what):
+    """Where the paddle is once a screenshot shows it at `expected`, or
+    anywhere for None: a shot taken while the browser redraws may show no
+    whole outline."""
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
-        if paddle_at() == expected:
-            return
+        found = paddle_at()
+        if found is not None and expected in (None, found):
+            return found
         time.sleep(0.05)
-    fail("%s: the paddle is at %s on the screen, not %s" % (what, paddle_at(), expected))
+    fail("%s: the paddle is at %s on the screen, not %s" % (what, paddle_at(), expected or "anywhere"))
 
 
 def main():
@@ -261,9 +265,7 @@ def main():
             # turns off with Orca+Z to play.
             key("KP_Insert+z")
             log.wait_for(r"^Structural navigation keys off", "that its structural navigation keys are off")
-        start = paddle_at()
-        if start is None:
-            fail("no paddle on the screen")
+        start = await_paddle(None, "before W, A, S and D")
         for letter, (dx, dy) in (("d", (15, 0)), ("s", (0, 15)), ("a", (-15, 0)), ("w", (0, -15))):
             key(letter)
             start = (start[0] + dx, start[1] + dy)
